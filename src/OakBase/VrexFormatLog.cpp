@@ -1,0 +1,106 @@
+#include <OakBase/VrexFormatLog.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+// Destinations come from the environment, read once:
+//   OAK_LOG_FILE   append lines to this file
+//   OAK_LOG_LEVEL  minimum level written (default 0: everything)
+//   OAK_LOG_STDERR "0" turns the stderr copy off (default on)
+namespace {
+
+struct Sink {
+    std::mutex mutex;
+    FILE* file = nullptr;
+    int min_level = 0;
+    bool to_stderr = true;
+    Oak::Base::LogListener listener;
+
+    Sink() {
+        if (const char* level = std::getenv("OAK_LOG_LEVEL")) min_level = std::atoi(level);
+        if (const char* err = std::getenv("OAK_LOG_STDERR")) to_stderr = std::strcmp(err, "0") != 0;
+        if (const char* path = std::getenv("OAK_LOG_FILE")) {
+            if (*path) file = std::fopen(path, "a");
+        }
+    }
+    ~Sink() {
+        if (file) std::fclose(file);
+    }
+};
+
+Sink& sink() {
+    static Sink* instance = new Sink();  // never destroyed: logging stays valid during static destruction
+    return *instance;
+}
+
+std::string timeStamp() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const int millis = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, millis);
+    return buffer;
+}
+
+std::string formatLine(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length < 0) return std::string();
+    std::vector<char> buffer(static_cast<size_t>(length) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+}  // namespace
+
+namespace Oak {
+namespace Base {
+namespace details {
+
+void VrexFormatLog(int level, const char* module, const char* format, ...) {
+    if (!format) return;
+    va_list args;
+    va_start(args, format);
+    const std::string line = formatLine(format, args);
+    va_end(args);
+    const std::string moduleName = module ? module : "";
+
+    Sink& s = sink();
+    LogListener listener;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        listener = s.listener;
+        if (level >= s.min_level && (s.file || s.to_stderr)) {
+            const std::string full = timeStamp() + " [" + std::to_string(level) + "] [" + moduleName + "] " + line + "\n";
+            if (s.file) {
+                std::fputs(full.c_str(), s.file);
+                std::fflush(s.file);
+            }
+            if (s.to_stderr) std::fputs(full.c_str(), stderr);
+        }
+    }
+    if (listener) listener(level, moduleName, line);
+}
+
+}  // namespace details
+
+void SetLogListener(LogListener listener) {
+    Sink& s = sink();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.listener = std::move(listener);
+}
+
+}  // namespace Base
+}  // namespace Oak

@@ -1,0 +1,179 @@
+#include "ClientHandler.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QMetaType>
+#include <QThread>
+#include <QVector>
+
+#include <platform/Windows.h>
+
+#include "ClientHandlerState.h"
+#include "OakLog.h"
+#include "cef/cef_task.h"
+
+namespace OakWebEngine {
+
+namespace {
+
+QString ToQString(const CefString& text) {
+    return QString::fromStdU16String(text.ToString16());
+}
+
+// Drops a closed browser's registry entries. Runs on the UI thread after every signal queued
+// before the close has reached the GUI thread, so no queued signal still carries its pointer.
+void ForgetBrowser(int browser_id, CClientHandler* handler) {
+    auto page = g_browser_page_window.find(browser_id);
+    if (page != g_browser_page_window.end()) {
+        auto entry = g_window_handler_map.find(page->second);
+        if (entry != g_window_handler_map.end() && entry->second == handler) g_window_handler_map.erase(entry);
+        g_browser_page_window.erase(page);
+    }
+    g_browser_list.erase(std::remove_if(g_browser_list.begin(), g_browser_list.end(),
+                                        [browser_id](const CefRefPtr<CefBrowser>& browser) {
+                                            return browser->GetIdentifier() == browser_id;
+                                        }),
+                         g_browser_list.end());
+}
+
+}  // namespace
+
+CClientHandler::CClientHandler(QObject* parent) : QObject(parent) {
+    {
+        std::lock_guard<std::mutex> lock(g_handler_count_mutex);
+        ++g_handler_count;
+    }
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<QVector<QString>>("QVector<QString>");
+}
+
+CClientHandler::~CClientHandler() {
+    std::lock_guard<std::mutex> lock(g_handler_count_mutex);
+    --g_handler_count;
+}
+
+void CClientHandler::AddRef() const {
+    ref_count_.AddRef();
+}
+
+bool CClientHandler::Release() const {
+    if (!ref_count_.Release()) return false;
+    auto* self = const_cast<CClientHandler*>(this);
+    // A QObject goes on its own thread; the last reference may be dropped on the UI thread.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != thread() && thread()->isRunning())
+        self->deleteLater();
+    else
+        delete self;
+    return true;
+}
+
+bool CClientHandler::HasOneRef() const {
+    return ref_count_.HasOneRef();
+}
+
+bool CClientHandler::HasAtLeastOneRef() const {
+    return ref_count_.HasAtLeastOneRef();
+}
+
+void CClientHandler::SetBeforeDownloadCallBack(
+    std::function<void(void*, std::shared_ptr<CCallBackBeforeDownloadInterface>)> callback) {
+    std::lock_guard<std::mutex> lock(download_callback_mutex);
+    before_download_callback = std::move(callback);
+}
+
+void CClientHandler::SetDownloadUpdatedCallBack(
+    std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> callback) {
+    std::lock_guard<std::mutex> lock(download_callback_mutex);
+    download_updated_callback = std::move(callback);
+}
+
+bool CClientHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, const CefString& target_url,
+                                   const CefString&, cef_window_open_disposition_t target_disposition, bool,
+                                   const CefPopupFeatures&, CefWindowInfo&, CefRefPtr<CefClient>&,
+                                   CefBrowserSettings&, CefRefPtr<CefDictionaryValue>&, bool*) {
+    if (target_disposition >= WOD_NEW_FOREGROUND_TAB && target_disposition <= WOD_NEW_WINDOW) {
+        if (CefRefPtr<CefFrame> main_frame = browser->GetMainFrame()) main_frame->LoadURL(target_url);
+        return true;
+    }
+    return false;
+}
+
+void CClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+    g_browser_list.push_back(browser);
+    const platform::WindowHandle host_window = browser->GetHost()->GetWindowHandle();
+    const platform::WindowHandle page_window = platform::GetParent(host_window);
+    g_window_handler_map[page_window] = this;
+    g_browser_page_window[browser->GetIdentifier()] = page_window;
+
+    CefRefPtr<CefFrame> main_frame = browser->GetMainFrame();
+    const std::string url = main_frame ? main_frame->GetURL().ToString() : std::string();
+    OAK_LOG(3, "OakWebEngine::CClientHandler::OnAfterCreated", "Create web browser succeed.url:%s", url.c_str());
+    emit SignalBrowserCreated(browser.get());
+}
+
+void CClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    const int browser_id = browser->GetIdentifier();
+    CefRefPtr<CClientHandler> self(this);
+    QMetaObject::invokeMethod(app, [browser_id, self] {
+        CefPostTask(TID_UI, [browser_id, self] { ForgetBrowser(browser_id, self.get()); });
+    }, Qt::QueuedConnection);
+}
+
+void CClientHandler::OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, const CefString& url) {
+    emit SignalAddressChange(browser.get(), ToQString(url));
+}
+
+void CClientHandler::OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) {
+    emit SignalTitleChange(ToQString(title));
+}
+
+void CClientHandler::OnFaviconURLChange(CefRefPtr<CefBrowser> browser, const std::vector<CefString>& icon_urls) {
+    QVector<QString> urls;
+    for (const CefString& url : icon_urls) urls.append(ToQString(url));
+    emit SignalFaviconURLChange(browser.get(), QVariant::fromValue(urls));
+}
+
+bool CClientHandler::OnConsoleMessage(CefRefPtr<CefBrowser>, cef_log_severity_t level, const CefString& message,
+                                      const CefString& source, int) {
+    emit SignalReceiveConsoleMessage(static_cast<int>(level), ToQString(message), ToQString(source));
+    return false;
+}
+
+void CClientHandler::OnBeforeContextMenu(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                         CefRefPtr<CefContextMenuParams> params, CefRefPtr<CefMenuModel> model) {
+    if ((params->GetTypeFlags() & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) && model->GetCount() > 0) model->Clear();
+}
+
+bool CClientHandler::OnKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event, CefEventHandle os_event) {
+    if (event.modifiers != EVENTFLAG_NONE) return false;
+    // Without a native message the event's own virtual-key code stands in.
+    const int key = os_event ? static_cast<int>(os_event->wParam) : event.windows_key_code;
+    emit SignalKeyPressEvent(key);
+    return true;
+}
+
+void CClientHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool is_loading, bool can_go_back,
+                                          bool can_go_forward) {
+    emit SignalLoadingStateChange(browser.get(), is_loading, can_go_back, can_go_forward);
+}
+
+void CClientHandler::OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, TransitionType) {
+    OAK_LOG(3, "OakWebEngine::CClientHandler::OnLoadStart", "[Start] [url]=%s ", frame->GetURL().ToString().c_str());
+    emit SignalLoadStart(browser.get());
+}
+
+void CClientHandler::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int) {
+    OAK_LOG(3, "OakWebEngine::CClientHandler::OnLoadEnd", "[End] [url]=%s ", frame->GetURL().ToString().c_str());
+    emit SignalLoadEnd(browser.get());
+}
+
+void CClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, ErrorCode error_code,
+                                 const CefString& error_text, const CefString& failed_url) {
+    emit SignalLoadError(browser.get(), static_cast<int>(error_code), error_text.ToString(), failed_url.ToString());
+}
+
+}  // namespace OakWebEngine

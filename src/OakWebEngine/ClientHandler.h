@@ -1,0 +1,120 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <OakWebEngine/DownloadInterface.h>
+
+#include "cef/cef_handlers.h"
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace OakWebEngine {
+
+// The CEF client of one page (or of a developer-tools dialog). Its callbacks run on the runtime's
+// UI thread; each becomes a signal that reaches the owner queued on the GUI thread.
+class CClientHandler : public QObject,
+                       public CefClient,
+                       public CefDisplayHandler,
+                       public CefLifeSpanHandler,
+                       public CefContextMenuHandler,
+                       public CefKeyboardHandler,
+                       public CefRequestHandler,
+                       public CefLoadHandler,
+                       public CefDownloadHandler {
+    Q_OBJECT
+
+public:
+    explicit CClientHandler(QObject* parent = nullptr);
+    ~CClientHandler() override;
+
+    void SetBeforeDownloadCallBack(std::function<void(void*, std::shared_ptr<CCallBackBeforeDownloadInterface>)> callback);
+    void SetDownloadUpdatedCallBack(std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> callback);
+
+    // CefClient
+    CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
+    CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
+    CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return this; }
+    CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return this; }
+    CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+    CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+    CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
+    bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                  CefProcessId source_process, CefRefPtr<CefProcessMessage> message) override;
+
+    // CefLifeSpanHandler
+    bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& target_url,
+                       const CefString& target_frame_name, cef_window_open_disposition_t target_disposition,
+                       bool user_gesture, const CefPopupFeatures& popup_features, CefWindowInfo& window_info,
+                       CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
+                       CefRefPtr<CefDictionaryValue>& extra_info, bool* no_javascript_access) override;
+    void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
+    void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+
+    // CefDisplayHandler
+    void OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& url) override;
+    void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
+    void OnFaviconURLChange(CefRefPtr<CefBrowser> browser, const std::vector<CefString>& icon_urls) override;
+    bool OnConsoleMessage(CefRefPtr<CefBrowser> browser, cef_log_severity_t level, const CefString& message,
+                          const CefString& source, int line) override;
+
+    // CefContextMenuHandler
+    void OnBeforeContextMenu(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                             CefRefPtr<CefContextMenuParams> params, CefRefPtr<CefMenuModel> model) override;
+
+    // CefKeyboardHandler
+    bool OnKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event, CefEventHandle os_event) override;
+
+    // CefLoadHandler
+    void OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool is_loading, bool can_go_back,
+                              bool can_go_forward) override;
+    void OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, TransitionType transition_type) override;
+    void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int http_status_code) override;
+    void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode error_code,
+                     const CefString& error_text, const CefString& failed_url) override;
+
+    // CefDownloadHandler
+    void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
+                          const CefString& suggested_name, CefRefPtr<CefBeforeDownloadCallback> callback) override;
+    void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
+                           CefRefPtr<CefDownloadItemCallback> callback) override;
+
+    // Reference counting; the last release deletes the handler on its own thread.
+    void AddRef() const override;
+    bool Release() const override;
+    bool HasOneRef() const override;
+    bool HasAtLeastOneRef() const override;
+
+signals:
+    void SignalBrowserCreated(void* ptr_cefBrowser);
+    void SignalJSCallClientFunction(QString func_name, QStringList param_list);
+    void SignalReceiveConsoleMessage(int level, QString message, QString source);
+    void SignalMouseEvent(int event_type, int mouse_type, int x_pos, int y_pos);
+    void SignalKeyPressEvent(int key);
+    void SignalLoadStart(void* ptr_cefBrowser);
+    void SignalLoadEnd(void* ptr_cefBrowser);
+    void SignalLoadingStateChange(void* ptr_cefBrowser, bool is_loading, bool can_goback, bool can_goforward);
+    void SignalLoadError(void* ptr_cefBrowser, int error_code, std::string error_text, std::string failed_url);
+    void SignalTitleChange(QString qstr_title);
+    void SignalAddressChange(void* ptr_cefBrowser, QString qstr_url);
+    void SignalFaviconURLChange(void* ptr_cefBrowser, QVariant);
+
+private:
+    void CefValueToString(QString* out, CefRefPtr<CefValue> value);
+
+    // The page destructor clears the callbacks while the UI thread may be calling them.
+    std::mutex download_callback_mutex;
+    std::function<void(void*, std::shared_ptr<CCallBackBeforeDownloadInterface>)> before_download_callback;
+    std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> download_updated_callback;
+    CefRefCount ref_count_;
+};
+
+}  // namespace OakWebEngine

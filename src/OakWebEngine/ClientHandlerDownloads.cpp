@@ -1,0 +1,24 @@
+#include "ClientHandler.h"
+#include "DownloadCallbacks.h"
+#include "OakLog.h"
+
+namespace OakWebEngine {
+
+void CClientHandler::OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
+                                      const CefString& suggested_name, CefRefPtr<CefBeforeDownloadCallback> callback) {
+    OAK_LOG(3, "OakWebEngine::CClientHandler::OnBeforeDownload", "CefDownloadHandler OnBeforeDownload");
+    auto impl = std::make_shared<CCallBackBeforeDownload>(download_item, callback, suggested_name);
+    auto handle = std::make_shared<CCallBackBeforeDownloadInterface>(impl);
+    std::lock_guard<std::mutex> lock(download_callback_mutex);
+    if (before_download_callback) before_download_callback(browser.get(), handle);
+}
+
+void CClientHandler::OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
+                                       CefRefPtr<CefDownloadItemCallback> callback) {
+    auto impl = std::make_shared<CCallBackDownloadUpdated>(download_item, callback);
+    auto handle = std::make_shared<CCallBackDownloadUpdatedInterface>(impl);
+    std::lock_guard<std::mutex> lock(download_callback_mutex);
+    if (download_updated_callback) download_updated_callback(browser.get(), handle);
+}
+
+}  // namespace OakWebEngine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+namespace OakWebEngine {
+
+class COakWebEnginePrivate {
+public:
+    COakWebEnginePrivate()
+        : enable_remote_debug(false),
+          remote_debug_port(8080),
+          ignore_cert_errors(0),
+          is_inited(false),
+          enable_high_dpi(true),
+          qstr_render_process_name(QStringLiteral("OakWebEngineProcess")),
+          framework_log_severity(99),
+          qstr_framework_log_path(QStringLiteral("./")) {}
+
+    bool enable_remote_debug;
+    int remote_debug_port;
+    int ignore_cert_errors;
+    QMap<QString, QString> map_commands;
+    bool is_inited;
+    bool enable_high_dpi;
+    QString qstr_render_process_name;
+    int framework_log_severity;
+    QString qstr_framework_log_path;
+    QString qstr_language;
+};
+
+}  // namespace OakWebEngine

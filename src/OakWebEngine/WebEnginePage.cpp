@@ -1,0 +1,216 @@
+#include <OakWebEngine/WebEnginePage.h>
+
+#include <QDebug>
+#include <QResizeEvent>
+
+#include <platform/Windows.h>
+
+#include "ClientHandler.h"
+#include "DisplayScale.h"
+#include "OakLog.h"
+#include "WebEnginePagePrivate.h"
+
+namespace OakWebEngine {
+
+namespace {
+
+CefString ToCef(const QString& text) {
+    return CefString(text.toStdU16String());
+}
+
+}  // namespace
+
+CWebEnginePage::CWebEnginePage(QWidget* parent) : QWidget(parent), d_ptr(new CWebEnginePagePrivate) {
+    CClientHandler* handler = d_ptr->client_handler.get();
+    connect(handler, &CClientHandler::SignalBrowserCreated, this, &CWebEnginePage::OnBrowserCreated);
+    connect(handler, &CClientHandler::SignalJSCallClientFunction, this, &CWebEnginePage::OnJSCallClientFunction);
+    connect(handler, &CClientHandler::SignalReceiveConsoleMessage, this, &CWebEnginePage::OnConsoleMessage);
+    connect(handler, &CClientHandler::SignalMouseEvent, this, &CWebEnginePage::OnMouseEvent);
+    connect(handler, &CClientHandler::SignalKeyPressEvent, this, &CWebEnginePage::OnKeyPressEvent);
+    connect(handler, &CClientHandler::SignalLoadStart, this, &CWebEnginePage::OnLoadStart);
+    connect(handler, &CClientHandler::SignalLoadEnd, this, &CWebEnginePage::OnLoadEnd);
+    connect(handler, &CClientHandler::SignalLoadingStateChange, this, &CWebEnginePage::OnLoadingStateChange);
+    connect(handler, &CClientHandler::SignalLoadError, this, &CWebEnginePage::OnLoadError);
+    connect(handler, &CClientHandler::SignalTitleChange, this, &CWebEnginePage::OnTitleChange);
+    connect(handler, &CClientHandler::SignalAddressChange, this, &CWebEnginePage::OnAddressChange);
+    connect(handler, &CClientHandler::SignalFaviconURLChange, this, &CWebEnginePage::OnFaviconURLChange);
+
+    using namespace std::placeholders;
+    handler->SetBeforeDownloadCallBack(std::bind(&CWebEnginePage::OnBeforeDownload, this, _1, _2));
+    handler->SetDownloadUpdatedCallBack(std::bind(&CWebEnginePage::OnDownloadUpdated, this, _1, _2));
+}
+
+CWebEnginePage::~CWebEnginePage() {
+    // The handler can outlive the page: no callback may reach it from here on.
+    d_ptr->client_handler->SetBeforeDownloadCallBack(nullptr);
+    d_ptr->client_handler->SetDownloadUpdatedCallBack(nullptr);
+    d_ptr->client_handler->disconnect(this);
+    if (d_ptr->cef_browser) {
+        // Closing here, on the GUI thread, removes the browser's window before the page's own goes.
+        if (d_ptr->cef_browser->GetHost()->TryCloseBrowser()) {
+            if (CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame()) {
+                OAK_LOG(3, "OakWebEngine::CWebEnginePage::~CWebEnginePage", "web page destoryed.url: %s ",
+                        main_frame->GetURL().ToString().c_str());
+            }
+        }
+    }
+    OAK_LOG(3, "OakWebEngine::CWebEnginePage::~CWebEnginePage", "web page has destoryed");
+    delete d_ptr;
+    d_ptr = nullptr;
+    host_download_updated_callback = nullptr;
+    host_before_download_callback = nullptr;
+}
+
+CWebEnginePagePrivate* CWebEnginePage::d_func() { return d_ptr; }
+const CWebEnginePagePrivate* CWebEnginePage::d_func() const { return d_ptr; }
+
+bool CWebEnginePage::CreateWebPage(const QString& url) {
+    const float k = 0.9999f;
+    qDebug() << "create web browser scale_factor=" << k;
+    const WId window = winId();
+    if (window == 0) return false;
+    const QRect area = rect();
+    const int x = area.left();
+    const int y = area.top();
+    const int width = static_cast<int>(area.left() + area.width() * k) - area.left();
+    const int height = static_cast<int>(area.top() + area.height() * k) - area.top();
+    qDebug() << "resizeEvent winRect=" << x << y << width << height;
+
+    CefWindowInfo window_info;
+    window_info.style = 0x56010000u;
+    window_info.x = x;
+    window_info.y = y;
+    window_info.width = width;
+    window_info.height = height;
+    window_info.parent_window = static_cast<CefWindowHandle>(window);
+    CefBrowserSettings settings;
+
+    const bool requested = CefBrowserHost::CreateBrowser(window_info, d_ptr->client_handler.get(), ToCef(url), settings,
+                                                         nullptr, nullptr);
+    const std::string url_utf8 = url.toStdString();
+    if (!requested)
+        OAK_LOG(5, "OakWebEngine::CWebEnginePage::CreateWebPage", "create web browser failed.url= %s", url_utf8.c_str());
+    else
+        OAK_LOG(3, "OakWebEngine::CWebEnginePage::CreateWebPage", "create web browser successed.url= %s",
+                url_utf8.c_str());
+    return requested;
+}
+
+void CWebEnginePage::OnBrowserCreated(void* ptr_cefBroser) {
+    if (!d_ptr) return;
+    d_ptr->cef_browser = static_cast<CefBrowser*>(ptr_cefBroser);
+    resizeEvent(nullptr);
+    d_ptr->is_creating.store(false);
+    emit SignalWebPageCreated();
+}
+
+void CWebEnginePage::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+}
+
+void CWebEnginePage::resizeEvent(QResizeEvent* event) {
+    const float factor = MonitorScaleFactor(static_cast<platform::WindowHandle>(winId()));
+    qDebug() << "resizeEvent scale_factor=" << factor;
+    if (d_ptr && d_ptr->cef_browser) {
+        const QRect area = rect();
+        platform::MoveWindow(d_ptr->cef_browser->GetHost()->GetWindowHandle(), area.x(), area.y(),
+                             static_cast<int>(area.width() * factor), static_cast<int>(area.height() * factor), true);
+    }
+    QWidget::resizeEvent(event);
+}
+
+bool CWebEnginePage::isEnableHighDPI() {
+    return AnyDisplayAboveFullHd();
+}
+
+bool CWebEnginePage::Load(const QString& url) {
+    if (url.isNull()) {
+        OAK_LOG(3, "OakWebEngine::CWebEnginePage::Load", "Load web browser failed, url is null");
+        return false;
+    }
+    if (!d_ptr) {
+        OAK_LOG(3, "OakWebEngine::CWebEnginePage::Load", "Load web browser failed, CWebEnginePagePrivate is null");
+        return false;
+    }
+    if (d_ptr->is_creating.load()) {
+        OAK_LOG(3, "OakWebEngine::CWebEnginePage::Load", "Load web browser failed, browser is creating");
+        return false;
+    }
+    if (d_ptr->cef_browser) {
+        CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame();
+        if (!main_frame) {
+            OAK_LOG(3, "OakWebEngine::CWebEnginePage::Load", "Load web browser failed, browser has no main frame");
+            return false;
+        }
+        main_frame->LoadURL(ToCef(url));
+        OAK_LOG(3, "OakWebEngine::CWebEnginePage::Load", "Load web browser successed,url= %s", url.toStdString().c_str());
+        return true;
+    }
+    d_ptr->is_creating.store(true);
+    if (!CreateWebPage(url)) {
+        // A failed request leaves no browser coming: let a later Load try again.
+        d_ptr->is_creating.store(false);
+        return false;
+    }
+    return true;
+}
+
+bool CWebEnginePage::Reload() {
+    OAK_LOG(3, "OakWebEngine::CWebEnginePage::Reload", "Reload Start");
+    if (!d_ptr || !d_ptr->cef_browser) return false;
+    OAK_LOG(3, "OakWebEngine::CWebEnginePage::Reload", "Reloading");
+    d_ptr->cef_browser->Reload();
+    return true;
+}
+
+bool CWebEnginePage::DoCommand(PageCommandType type) {
+    if (!d_ptr || !d_ptr->cef_browser) return false;
+    CefRefPtr<CefBrowser> browser = d_ptr->cef_browser;
+    switch (type) {
+    case PageCommandCanGoForward: return browser->CanGoForward();
+    case PageCommandCanGoBack: return browser->CanGoBack();
+    case PageCommandGoForward:
+        if (!browser->CanGoForward()) return false;
+        browser->GoForward();
+        return true;
+    case PageCommandGoBack:
+        if (!browser->CanGoBack()) return false;
+        browser->GoBack();
+        return true;
+    }
+    return false;
+}
+
+bool CWebEnginePage::GetCurrentURL(QString& url) {
+    if (!d_ptr || !d_ptr->cef_browser) return false;
+    CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame();
+    if (!main_frame) return false;
+    url = QString::fromStdWString(main_frame->GetURL().ToWString());
+    return true;
+}
+
+void CWebEnginePage::EnableMouseEventMonitor(bool enable) {
+    if (d_ptr) d_ptr->enable_mouse_event_monitor = enable;
+}
+
+bool CWebEnginePage::GetEnbaleMouseEventMonitor() {
+    return d_ptr ? d_ptr->enable_mouse_event_monitor : false;
+}
+
+void CWebEnginePage::RegisterBeforeDownload(std::function<void(std::shared_ptr<CCallBackBeforeDownloadInterface>)> func) {
+    host_before_download_callback = func;
+}
+
+void CWebEnginePage::RegisterDownloadUpdated(std::function<void(std::shared_ptr<CCallBackDownloadUpdatedInterface>)> func) {
+    host_download_updated_callback = func;
+}
+
+void CWebEnginePage::OnBeforeDownload(void*, std::shared_ptr<CCallBackBeforeDownloadInterface> handle) {
+    if (d_ptr && host_before_download_callback) host_before_download_callback(handle);
+}
+
+void CWebEnginePage::OnDownloadUpdated(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface> handle) {
+    if (d_ptr && host_download_updated_callback) host_download_updated_callback(handle);
+}
+
+}  // namespace OakWebEngine

@@ -1,0 +1,57 @@
+#include <OakWebEngine/WebEnginePage.h>
+
+#include "OakLog.h"
+#include "WebEnginePagePrivate.h"
+
+namespace OakWebEngine {
+
+void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& params) {
+    if (!d_ptr) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
+        return;
+    }
+    if (!d_ptr->cef_browser) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, cef browser is NULL.");
+        return;
+    }
+    QString script = func + "(";
+    for (int i = 0; i < params.size(); ++i) {
+        if (i > 0) script += ",";
+        QString escaped = params[i];
+        escaped.replace("\\", "\\\\");
+        escaped.replace("'", "\\'");
+        // Line terminators would end the string literal and lose the call.
+        escaped.replace("\n", "\\n");
+        escaped.replace("\r", "\\r");
+        escaped.replace(QChar(0x2028), "\\u2028");
+        escaped.replace(QChar(0x2029), "\\u2029");
+        script += "'" + escaped + "'";
+    }
+    script += ")";
+
+    CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame();
+    const std::string name = func.toStdString();
+    if (params.isEmpty())
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "execute JaveScript,function name: %s.,param is null ",
+                name.c_str());
+    else
+        OAK_LOG(2, "OakWebEngine::CWebEnginePage::RunJavaScript", "execute JaveScript,function name: %s.,param[0]: %s",
+                name.c_str(), params[0].toStdString().c_str());
+    if (!main_frame) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, the browser has no main frame.");
+        return;
+    }
+    main_frame->ExecuteJavaScript(CefString(script.toStdU16String()), main_frame->GetURL(), 0);
+}
+
+void CWebEnginePage::SetJavaScriptCallBack(const std::function<int(const QString&, const QStringList&)>& callback) {
+    if (!d_ptr) return;
+    std::function<int(const QString&, const QStringList&)> copy = callback;
+    d_ptr->js_callback.swap(copy);
+}
+
+void CWebEnginePage::OnJSCallClientFunction(const QString& func_name, const QStringList& param_list) {
+    if (d_ptr && d_ptr->js_callback) d_ptr->js_callback(func_name, param_list);
+}
+
+}  // namespace OakWebEngine

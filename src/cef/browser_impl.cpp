@@ -1,0 +1,254 @@
+#include "browser_impl.h"
+
+#include <atomic>
+
+#include <QWidget>
+
+#include <OakBase/VrexFormatLog.h>
+
+#include "browser_view.h"
+#include "runtime.h"
+
+namespace cefrt {
+
+namespace {
+
+std::atomic<int> g_next_browser_id{1};
+
+}  // namespace
+
+QUrl ToUrl(const CefString& url) {
+    return QUrl(QString::fromStdU16String(url.ToString16()));
+}
+
+QRect LogicalRect(QWidget* parent, int x, int y, int width, int height) {
+    const qreal ratio = parent && parent->devicePixelRatioF() > 0 ? parent->devicePixelRatioF() : 1.0;
+    return QRect(qRound(x / ratio), qRound(y / ratio), qRound(width / ratio), qRound(height / ratio));
+}
+
+FrameImpl::FrameImpl(std::shared_ptr<BrowserState> state, int64_t id, bool is_main)
+    : state_(std::move(state)), id_(id), is_main_(is_main) {}
+
+bool FrameImpl::IsValid() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return !state_->closed;
+}
+
+CefString FrameImpl::GetName() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return name_;
+}
+
+CefString FrameImpl::GetURL() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return url_;
+}
+
+void FrameImpl::SetURL(const CefString& url) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    url_ = url;
+}
+
+void FrameImpl::SetName(const CefString& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    name_ = name;
+}
+
+CefRefPtr<CefBrowser> FrameImpl::GetBrowser() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->browser;
+}
+
+void FrameImpl::LoadURL(const CefString& url) {
+    if (!is_main_) {
+        CEFRT_LOG(4, "CefFrame::LoadURL", "Loading into a subframe is not available; nothing loaded.url:%s",
+                  url.ToString().c_str());
+        return;
+    }
+    const QUrl target = ToUrl(url);
+    std::shared_ptr<BrowserState> state = state_;
+    PostToGui([state, target] {
+        if (state->view) state->view->Load(target);
+    });
+}
+
+void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString&, int) {
+    if (!is_main_) {
+        CEFRT_LOG(4, "CefFrame::ExecuteJavaScript", "Scripts run in the main frame only; subframe script dropped.");
+        return;
+    }
+    const QString script = QString::fromStdU16String(code.ToString16());
+    std::shared_ptr<BrowserState> state = state_;
+    PostToGui([state, script] {
+        if (state->view) state->view->RunScript(script);
+    });
+}
+
+void FrameImpl::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) {
+    if (target_process != PID_RENDERER || !message) return;
+    // Every frame's script side hears through the top frame's channel.
+    const QString name = QString::fromStdU16String(message->GetName().ToString16());
+    QVariantList args;
+    CefRefPtr<CefListValue> list = message->GetArgumentList();
+    for (size_t i = 0; i < list->GetSize(); ++i) {
+        switch (list->GetType(i)) {
+        case VTYPE_BOOL: args.append(list->GetBool(i)); break;
+        case VTYPE_INT: args.append(list->GetInt(i)); break;
+        case VTYPE_DOUBLE: args.append(list->GetDouble(i)); break;
+        case VTYPE_STRING: args.append(QString::fromStdU16String(list->GetString(i).ToString16())); break;
+        default: args.append(QVariant()); break;
+        }
+    }
+    std::shared_ptr<BrowserState> state = state_;
+    PostToGui([state, name, args] {
+        if (state->view) state->view->SendToPage(name, args);
+    });
+}
+
+BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, bool is_popup)
+    : state_(std::make_shared<BrowserState>()), is_popup_(is_popup) {
+    state_->id = g_next_browser_id++;
+    state_->client = client;
+    state_->browser = this;
+    main_frame_ = new FrameImpl(state_, 1, true);
+}
+
+BrowserImpl::~BrowserImpl() {
+    CefRefPtr<CefClient> client;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->browser = nullptr;
+        client = std::move(state_->client);
+    }
+}
+
+bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
+    return that && that->GetIdentifier() == GetIdentifier();
+}
+
+bool BrowserImpl::IsLoading() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->is_loading;
+}
+
+bool BrowserImpl::CanGoBack() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->can_go_back;
+}
+
+bool BrowserImpl::CanGoForward() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->can_go_forward;
+}
+
+void BrowserImpl::PostToView(std::function<void(BrowserView*)> command) {
+    std::shared_ptr<BrowserState> state = state_;
+    PostToGui([state, command] {
+        if (state->view) command(state->view);
+    });
+}
+
+void BrowserImpl::GoBack() { PostToView([](BrowserView* view) { view->GoBack(); }); }
+void BrowserImpl::GoForward() { PostToView([](BrowserView* view) { view->GoForward(); }); }
+void BrowserImpl::Reload() { PostToView([](BrowserView* view) { view->Reload(false); }); }
+void BrowserImpl::ReloadIgnoreCache() { PostToView([](BrowserView* view) { view->Reload(true); }); }
+void BrowserImpl::StopLoad() { PostToView([](BrowserView* view) { view->Stop(); }); }
+
+CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() {
+    return main_frame_.get();
+}
+
+size_t BrowserImpl::GetFrameCount() {
+    std::lock_guard<std::mutex> lock(frames_mutex_);
+    return 1 + sub_frames_.size();
+}
+
+CefRefPtr<FrameImpl> BrowserImpl::SubFrame(const QString& frame_key) {
+    std::lock_guard<std::mutex> lock(frames_mutex_);
+    CefRefPtr<FrameImpl>& frame = sub_frames_[frame_key];
+    if (!frame) frame = new FrameImpl(state_, next_frame_id_++, false);
+    return frame;
+}
+
+void BrowserImpl::ClearSubFrames() {
+    std::lock_guard<std::mutex> lock(frames_mutex_);
+    sub_frames_.clear();
+}
+
+CefRefPtr<CefClient> BrowserImpl::GetClient() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->client;
+}
+
+CefWindowHandle BrowserImpl::GetWindowHandle() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->host_window;
+}
+
+bool BrowserImpl::TryCloseBrowser() {
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        if (state_->closed) return true;
+    }
+    if (!OnGuiThread()) {
+        PostToView([](BrowserView* view) { view->Close(); });
+        return false;
+    }
+    if (state_->view) state_->view->Close();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->closed;
+}
+
+void BrowserImpl::CloseBrowser(bool) {
+    PostToView([](BrowserView* view) { view->Close(); });
+}
+
+void BrowserImpl::ShowDevTools(const CefWindowInfo& window_info, CefRefPtr<CefClient> client,
+                               const CefBrowserSettings& settings, const CefPoint&) {
+    if (!client) return;
+    std::shared_ptr<BrowserState> state = state_;
+    CefRefPtr<CefClient> tools_client = client;
+    PostToGui([state, window_info, tools_client, settings] {
+        if (!state->view) return;
+        QWidget* parent = QWidget::find(window_info.parent_window);
+        const QRect geometry = LogicalRect(parent, window_info.x, window_info.y, window_info.width, window_info.height);
+        state->view->ShowDevTools(new BrowserImpl(tools_client, false), parent, geometry, settings);
+    });
+}
+
+void BrowserImpl::CloseDevTools() {
+    PostToView([](BrowserView* view) { view->CloseDevTools(); });
+}
+
+bool BrowserImpl::HasDevTools() {
+    if (!OnGuiThread()) return false;
+    return state_->view && state_->view->HasDevTools();
+}
+
+bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> client, const QUrl& url,
+                         const CefBrowserSettings& settings, bool is_popup) {
+    if (!client || !Runtime::Get().running) return false;
+    CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, is_popup);
+    PostToGui([browser, window_info, url, settings] {
+        const CefWindowHandle parent_handle = window_info.parent_window;
+        QWidget* parent = parent_handle ? QWidget::find(parent_handle) : nullptr;
+        if (parent_handle && !parent) {
+            CEFRT_LOG(3, "CefBrowserHost::CreateBrowser", "The parent window is gone; no browser created.url:%s",
+                      url.toString().toStdString().c_str());
+            return;
+        }
+        const QRect geometry = LogicalRect(parent, window_info.x, window_info.y, window_info.width, window_info.height);
+        auto* view = new BrowserView(browser, parent, geometry, settings);
+        view->NotifyCreated();
+        view->Load(url);
+    });
+    return true;
+}
+
+}  // namespace cefrt
+
+bool CefBrowserHost::CreateBrowser(const CefWindowInfo& window_info, CefRefPtr<CefClient> client, const CefString& url,
+                                   const CefBrowserSettings& settings, CefRefPtr<CefDictionaryValue>,
+                                   CefRefPtr<CefRequestContext>) {
+    return cefrt::BrowserImpl::Create(window_info, client, cefrt::ToUrl(url), settings, false);
+}

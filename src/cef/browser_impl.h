@@ -1,0 +1,126 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+#include "cef/cef_browser.h"
+#include "cef/cef_handlers.h"
+
+namespace cefrt {
+
+class BrowserView;
+class BrowserImpl;
+
+QUrl ToUrl(const CefString& url);
+// CEF places windows in screen pixels; Qt wants the parent's logical pixels.
+QRect LogicalRect(QWidget* parent, int x, int y, int width, int height);
+
+// State that any thread may query; the GUI side keeps it current.
+struct BrowserState {
+    std::mutex mutex;
+    int id = 0;
+    bool closed = false;
+    bool is_loading = false;
+    bool can_go_back = false;
+    bool can_go_forward = false;
+    CefWindowHandle host_window = 0;
+    CefRefPtr<CefClient> client;
+    QPointer<BrowserView> view;   // touched on the GUI thread only
+    BrowserImpl* browser = nullptr;  // cleared when the browser object goes
+    bool devtools_open = false;
+};
+
+class FrameImpl : public CefFrame {
+public:
+    FrameImpl(std::shared_ptr<BrowserState> state, int64_t id, bool is_main);
+
+    bool IsValid() override;
+    bool IsMain() override { return is_main_; }
+    int64_t GetIdentifier() override { return id_; }
+    CefString GetName() override;
+    CefString GetURL() override;
+    CefRefPtr<CefBrowser> GetBrowser() override;
+    void LoadURL(const CefString& url) override;
+    void ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) override;
+    void SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) override;
+
+    void SetURL(const CefString& url);
+    void SetName(const CefString& name);
+
+private:
+    std::shared_ptr<BrowserState> state_;
+    const int64_t id_;
+    const bool is_main_;
+    std::mutex mutex_;
+    CefString url_;
+    CefString name_;
+
+    IMPLEMENT_REFCOUNTING(FrameImpl);
+};
+
+class BrowserImpl : public CefBrowser, public CefBrowserHost {
+public:
+    BrowserImpl(CefRefPtr<CefClient> client, bool is_popup);
+    ~BrowserImpl() override;
+
+    // CefBrowser
+    CefRefPtr<CefBrowserHost> GetHost() override { return this; }
+    int GetIdentifier() override { return state_->id; }
+    bool IsSame(CefRefPtr<CefBrowser> that) override;
+    bool IsPopup() override { return is_popup_; }
+    bool IsLoading() override;
+    bool CanGoBack() override;
+    void GoBack() override;
+    bool CanGoForward() override;
+    void GoForward() override;
+    void Reload() override;
+    void ReloadIgnoreCache() override;
+    void StopLoad() override;
+    CefRefPtr<CefFrame> GetMainFrame() override;
+    size_t GetFrameCount() override;
+
+    // CefBrowserHost
+    CefRefPtr<CefBrowser> GetBrowser() override { return this; }
+    CefRefPtr<CefClient> GetClient() override;
+    CefWindowHandle GetWindowHandle() override;
+    bool TryCloseBrowser() override;
+    void CloseBrowser(bool force_close) override;
+    void ShowDevTools(const CefWindowInfo& window_info, CefRefPtr<CefClient> client,
+                      const CefBrowserSettings& settings, const CefPoint& inspect_element_at) override;
+    void CloseDevTools() override;
+    bool HasDevTools() override;
+
+    const std::shared_ptr<BrowserState>& state() const { return state_; }
+    CefRefPtr<FrameImpl> main_frame() const { return main_frame_; }
+    // The frame reported by a document's script under `frame_key`; made on first sight.
+    CefRefPtr<FrameImpl> SubFrame(const QString& frame_key);
+    // A new main-frame document drops the old subframes.
+    void ClearSubFrames();
+
+    // Creates the browser's window on the GUI thread, later; the client hears OnAfterCreated.
+    static bool Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> client, const QUrl& url,
+                       const CefBrowserSettings& settings, bool is_popup);
+
+private:
+    // Runs `command` on the view, later, on the GUI thread.
+    void PostToView(std::function<void(BrowserView*)> command);
+
+    std::shared_ptr<BrowserState> state_;
+    const bool is_popup_;
+    CefRefPtr<FrameImpl> main_frame_;
+    std::mutex frames_mutex_;
+    std::map<QString, CefRefPtr<FrameImpl>> sub_frames_;
+    int64_t next_frame_id_ = 2;
+
+    IMPLEMENT_REFCOUNTING(BrowserImpl);
+};
+
+}  // namespace cefrt

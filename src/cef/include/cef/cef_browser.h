@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "cef/cef_base.h"
+#include "cef/cef_string.h"
+#include "cef/cef_values.h"
+
+// An X11 window id (a QWidget's winId()).
+typedef unsigned long cef_window_handle_t;
+typedef cef_window_handle_t CefWindowHandle;
+
+struct CefRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    CefRect() = default;
+    CefRect(int x_, int y_, int w_, int h_) : x(x_), y(y_), width(w_), height(h_) {}
+};
+
+struct CefPoint {
+    int x = 0, y = 0;
+    CefPoint() = default;
+    CefPoint(int x_, int y_) : x(x_), y(y_) {}
+};
+
+struct CefWindowInfo {
+    CefString window_name;
+    unsigned int style = 0;
+    unsigned int ex_style = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    CefWindowHandle parent_window = 0;
+    int windowless_rendering_enabled = 0;
+
+    void SetAsChild(CefWindowHandle parent, const CefRect& rect) {
+        style = 0x56010000u;  // child, visible, clip siblings and children, tab stop
+        parent_window = parent;
+        x = rect.x;
+        y = rect.y;
+        width = rect.width;
+        height = rect.height;
+    }
+};
+
+struct CefBrowserSettings {
+    size_t size = sizeof(CefBrowserSettings);
+    CefString standard_font_family;
+    CefString fixed_font_family;
+    CefString serif_font_family;
+    CefString sans_serif_font_family;
+};
+
+class CefBrowser;
+class CefClient;
+class CefDictionaryValue;
+class CefRequestContext : public virtual CefBaseRefCounted {};
+
+class CefFrame : public virtual CefBaseRefCounted {
+public:
+    virtual bool IsValid() = 0;
+    virtual bool IsMain() = 0;
+    virtual int64_t GetIdentifier() = 0;
+    virtual CefString GetName() = 0;
+    virtual CefString GetURL() = 0;
+    virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
+    virtual void LoadURL(const CefString& url) = 0;
+    virtual void ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) = 0;
+    virtual void SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) = 0;
+};
+
+class CefBrowserHost : public virtual CefBaseRefCounted {
+public:
+    // Asynchronous: the client learns the browser through CefLifeSpanHandler::OnAfterCreated.
+    static bool CreateBrowser(const CefWindowInfo& window_info, CefRefPtr<CefClient> client, const CefString& url,
+                              const CefBrowserSettings& settings, CefRefPtr<CefDictionaryValue> extra_info,
+                              CefRefPtr<CefRequestContext> request_context);
+
+    virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
+    virtual CefRefPtr<CefClient> GetClient() = 0;
+    virtual CefWindowHandle GetWindowHandle() = 0;
+    // On the GUI thread the close completes at once and the answer is true; elsewhere it is posted and false.
+    virtual bool TryCloseBrowser() = 0;
+    virtual void CloseBrowser(bool force_close) = 0;
+    virtual void ShowDevTools(const CefWindowInfo& window_info, CefRefPtr<CefClient> client,
+                              const CefBrowserSettings& settings, const CefPoint& inspect_element_at) = 0;
+    virtual void CloseDevTools() = 0;
+    virtual bool HasDevTools() = 0;
+};
+
+class CefBrowser : public virtual CefBaseRefCounted {
+public:
+    virtual CefRefPtr<CefBrowserHost> GetHost() = 0;
+    virtual int GetIdentifier() = 0;
+    virtual bool IsSame(CefRefPtr<CefBrowser> that) = 0;
+    virtual bool IsPopup() = 0;
+    virtual bool IsLoading() = 0;
+    virtual bool CanGoBack() = 0;
+    virtual void GoBack() = 0;
+    virtual bool CanGoForward() = 0;
+    virtual void GoForward() = 0;
+    virtual void Reload() = 0;
+    virtual void ReloadIgnoreCache() = 0;
+    virtual void StopLoad() = 0;
+    // Null once the browser has closed.
+    virtual CefRefPtr<CefFrame> GetMainFrame() = 0;
+    virtual size_t GetFrameCount() = 0;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace cefrt {
+
+// Chromium's numeric code for an error name such as "ERR_CONNECTION_REFUSED"; ERR_FAILED (-2) when unknown.
+int NetErrorCode(const QString& name);
+
+}  // namespace cefrt

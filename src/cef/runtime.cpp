@@ -1,0 +1,187 @@
+#include "runtime.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <QWebEngineProfile>
+
+#include <OakBase/VrexFormatLog.h>
+
+#include "browser_view.h"
+#include "cef/cef_handlers.h"
+#include "cef/cef_task.h"
+
+namespace cefrt {
+
+Runtime& Runtime::Get() {
+    static Runtime* runtime = new Runtime();  // outlives static destruction: CefShutdown may run there
+    return *runtime;
+}
+
+bool OnGuiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void PostToGui(std::function<void()> task) {
+    QObject* context = Runtime::Get().gui_context.data();
+    if (context) QMetaObject::invokeMethod(context, std::move(task), Qt::QueuedConnection);
+}
+
+namespace {
+
+const char* kInit = "cef::CefInitialize";
+
+// Chromium reads its switches from this variable; a value with white space cannot pass through it.
+bool AppendSwitch(QStringList& flags, const QString& name, const QString& value) {
+    if (name.contains(QRegExp("\\s")) || value.contains(QRegExp("\\s"))) {
+        CEFRT_LOG(4, kInit, "Switch %s not passed: Chromium's switches cannot hold white space.",
+                  name.toStdString().c_str());
+        return false;
+    }
+    flags << (value.isEmpty() ? "--" + name : "--" + name + "=" + value);
+    return true;
+}
+
+QString FromCef(const CefString& text) {
+    return QString::fromStdU16String(text.ToString16());
+}
+
+// Chromium's own logging: verbose needs --v, the other levels map to --log-level.
+void AppendLogSwitches(QStringList& flags, int severity, const QString& log_file) {
+    if (severity == LOGSEVERITY_DISABLE || severity == LOGSEVERITY_DEFAULT) return;
+    AppendSwitch(flags, "enable-logging", "stderr");
+    if (severity == LOGSEVERITY_VERBOSE) AppendSwitch(flags, "v", "1");
+    else AppendSwitch(flags, "log-level", QString::number(qBound(0, severity - LOGSEVERITY_INFO, 3)));
+    if (!log_file.isEmpty())
+        CEFRT_LOG(3, kInit, "Chromium cannot write its log to %s here; it logs to stderr instead.",
+                  log_file.toStdString().c_str());
+}
+
+void ShutdownAtApplicationExit() {
+    CefShutdown();
+}
+
+}  // namespace
+
+}  // namespace cefrt
+
+bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<CefApp> application, void*) {
+    Q_INIT_RESOURCE(runtime);  // the runtime is a static library: its resources need registering
+    using namespace cefrt;
+    Runtime& runtime = Runtime::Get();
+    if (runtime.running) {
+        CEFRT_LOG(4, kInit, "The runtime is running already.");
+        return false;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !OnGuiThread()) {
+        CEFRT_LOG(5, kInit, "A QApplication must exist and this must be its thread.");
+        return false;
+    }
+    const QString subprocess = FromCef(settings.browser_subprocess_path);
+    const QFileInfo subprocess_info(subprocess);
+    if (!subprocess_info.isFile() || !subprocess_info.isExecutable()) {
+        CEFRT_LOG(5, kInit, "The subprocess %s is missing or not executable.", subprocess.toStdString().c_str());
+        return false;
+    }
+    if (settings.windowless_rendering_enabled)
+        CEFRT_LOG(4, kInit, "Windowless rendering is not available; browsers get windows.");
+    if (!settings.multi_threaded_message_loop)
+        CEFRT_LOG(3, kInit, "The runtime always runs its own UI thread; no message loop to pump.");
+
+    CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
+    if (application && !settings.command_line_args_disabled)
+        application->OnBeforeCommandLineProcessing(CefString(), command_line);
+
+    QStringList flags = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")).split(' ', Qt::SkipEmptyParts);
+    for (const auto& entry : command_line->GetSwitches()) {
+        const QString name = FromCef(entry.first);
+        if (name == "force-device-scale-factor")
+            CEFRT_LOG(3, kInit, "force-device-scale-factor has no effect here: Chromium draws at Qt's screen ratio.");
+        AppendSwitch(flags, name, FromCef(entry.second));
+    }
+    if (settings.remote_debugging_port > 0) {
+        if (settings.remote_debugging_port >= 1024 && settings.remote_debugging_port <= 65535)
+            AppendSwitch(flags, "remote-debugging-port", QString::number(settings.remote_debugging_port));
+        else
+            CEFRT_LOG(4, kInit, "Remote debugging port %d is out of range; remote debugging stays off.",
+                      settings.remote_debugging_port);
+    }
+    const QString locale = FromCef(settings.locale);
+    if (!locale.isEmpty()) AppendSwitch(flags, "lang", locale);
+    AppendLogSwitches(flags, settings.log_severity, FromCef(settings.log_file));
+    // Chromium will not start sandboxed as root.
+    if (settings.no_sandbox || geteuid() == 0) AppendSwitch(flags, "no-sandbox", QString());
+
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' ').toLocal8Bit());
+    qputenv("QTWEBENGINEPROCESS_PATH", QFile::encodeName(subprocess_info.absoluteFilePath()));
+
+    runtime.ignore_certificate_errors = settings.ignore_certificate_errors != 0;
+    runtime.locale = locale;
+    runtime.gui_context = new QObject();
+
+    QString cache = FromCef(settings.cache_path);
+    if (cache.isEmpty()) cache = QStringLiteral("./cache/");
+    const QString cache_dir = QDir(cache).absolutePath();
+    QDir().mkpath(cache_dir);
+    runtime.profile = new QWebEngineProfile(QStringLiteral("OakWebEngine"));
+    runtime.profile->setCachePath(cache_dir);
+    runtime.profile->setPersistentStoragePath(cache_dir);
+    if (!locale.isEmpty()) runtime.profile->setHttpAcceptLanguage(locale);
+
+    runtime.ui.Start();
+    runtime.running = true;
+    static bool post_routine_added = false;
+    if (!post_routine_added) {
+        // Pages and profile must go before the QApplication does.
+        qAddPostRoutine(ShutdownAtApplicationExit);
+        post_routine_added = true;
+    }
+    return true;
+}
+
+void CefShutdown() {
+    using namespace cefrt;
+    Runtime& runtime = Runtime::Get();
+    if (!runtime.running) return;
+    runtime.running = false;
+    if (OnGuiThread()) {
+        // Close() removes the view from the set.
+        while (!runtime.views.empty()) (*runtime.views.begin())->Close();
+        delete runtime.profile;
+        runtime.profile = nullptr;
+    }
+    runtime.ui.Stop();
+    if (OnGuiThread()) {
+        delete runtime.gui_context.data();
+    }
+    runtime.gui_context = nullptr;
+}
+
+void CefEnableHighDPISupport() {
+    // Qt decides the device scale (Qt::AA_EnableHighDpiScaling); nothing to switch on here.
+}
+
+bool CefPostTask(CefThreadId, std::function<void()> task) {
+    return cefrt::Runtime::Get().ui.Post(std::move(task));
+}
+
+bool CefCurrentlyOn(CefThreadId) {
+    return cefrt::Runtime::Get().ui.IsCurrent();
+}
+
+bool cef_time_to_timet(const cef_time_t* cef_time, time_t* time) {
+    if (!cef_time || !time || cef_time->year == 0) return false;
+    std::tm parts{};
+    parts.tm_year = cef_time->year - 1900;
+    parts.tm_mon = cef_time->month - 1;
+    parts.tm_mday = cef_time->day_of_month;
+    parts.tm_hour = cef_time->hour;
+    parts.tm_min = cef_time->minute;
+    parts.tm_sec = cef_time->second;
+    *time = timegm(&parts);
+    return true;
+}

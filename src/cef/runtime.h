@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <set>
+
+#include <QPointer>
+#include <QString>
+
+#include "cef/cef_app.h"
+#include "ui_thread.h"
+
+class QWebEngineProfile;
+
+namespace cefrt {
+
+class BrowserView;
+
+// Process-wide state of the runtime between CefInitialize and CefShutdown.
+struct Runtime {
+    static Runtime& Get();
+
+    bool running = false;
+    bool ignore_certificate_errors = false;
+    QString locale;
+    UiThread ui;
+    QPointer<QObject> gui_context;       // lives on the GUI thread; queued tasks run through it
+    QWebEngineProfile* profile = nullptr;
+    std::set<BrowserView*> views;        // GUI thread only
+};
+
+// Runs `task` later on the GUI thread; dropped when the runtime is not running.
+void PostToGui(std::function<void()> task);
+bool OnGuiThread();
+
+}  // namespace cefrt
+
+// The runtime's own log lines, through the library's log sink.
+#define CEFRT_LOG(level, function, message, ...)                                                           \
+    ::Oak::Base::details::VrexFormatLog((level), "OakWebEngine", "[%s]" message "[%s(%d)]", (function),      \
+                                        ##__VA_ARGS__, __FILE_NAME__, __LINE__)

@@ -1,0 +1,23 @@
+// Probes that the runtime runs in a page's main world; each is one expression.
+// @ERROR_NAME@
+(function () {
+    if (!String(location.href).startsWith('chrome-error:')) return '';
+    try {
+        if (window.loadTimeData) {
+            var code = loadTimeData.getValue('errorCode');
+            if (code) return String(code);
+        }
+    } catch (e) { }
+    var node = document.querySelector('.error-code');
+    return node ? node.textContent.trim() : 'ERR_FAILED';
+})()
+// @ICON_URLS@
+(function () {
+    var links = document.querySelectorAll('link[rel]');
+    var urls = [];
+    for (var i = 0; i < links.length; ++i) {
+        var rel = ' ' + links[i].rel.toLowerCase() + ' ';
+        if (rel.indexOf(' icon ') >= 0 && links[i].href) urls.push(links[i].href);
+    }
+    return urls;
+})()

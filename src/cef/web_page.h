@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace cefrt {
+
+class BrowserView;
+
+class OakWebPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    OakWebPage(BrowserView* owner, QWebEngineProfile* profile, QObject* parent);
+    QUrl last_subframe_request() const { return last_subframe_request_; }
+
+protected:
+    bool certificateError(const QWebEngineCertificateError& error) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+
+private:
+    QPointer<BrowserView> owner_;
+    QUrl last_subframe_request_;
+};
+
+// A page that exists only to learn a popup's target URL, then goes away.
+class PopupCatcher : public QWebEnginePage {
+    Q_OBJECT
+public:
+    PopupCatcher(BrowserView* owner, int disposition, QWebEngineProfile* profile);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+
+private:
+    QPointer<BrowserView> owner_;
+    int disposition_;
+    bool done_ = false;
+};
+
+class OakWebView : public QWebEngineView {
+    Q_OBJECT
+public:
+    OakWebView(BrowserView* owner, QWidget* parent);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QPointer<BrowserView> owner_;
+};
+
+}  // namespace cefrt

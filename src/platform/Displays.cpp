@@ -1,0 +1,109 @@
+#include <platform/Displays.h>
+
+#include <climits>
+#include <mutex>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+namespace platform {
+
+namespace {
+
+struct Output {
+    QString name;
+    QRect rect;  // empty when the output has no active mode
+};
+
+// Every RandR output of the default screen, in the server's order.
+std::vector<Output> ReadOutputs() {
+    std::vector<Output> outputs;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return outputs;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (resources) {
+        for (int i = 0; i < resources->noutput; ++i) {
+            XRROutputInfo* info = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+            if (!info) continue;
+            Output output;
+            output.name = QString::fromLocal8Bit(info->name, info->nameLen);
+            if (info->crtc) {
+                if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, info->crtc)) {
+                    output.rect = QRect(crtc->x, crtc->y, int(crtc->width), int(crtc->height));
+                    XRRFreeCrtcInfo(crtc);
+                }
+            }
+            outputs.push_back(output);
+            XRRFreeOutputInfo(info);
+        }
+        XRRFreeScreenResources(resources);
+    }
+    XCloseDisplay(display);
+    return outputs;
+}
+
+class RandrDisplays : public DisplaySource {
+public:
+    bool EnumDisplayDevice(int index, DisplayDevice& device) override {
+        const std::vector<Output> outputs = ReadOutputs();
+        if (index < 0 || index >= int(outputs.size())) return false;
+        device.name = outputs[size_t(index)].name;
+        device.width = outputs[size_t(index)].rect.width();
+        device.height = outputs[size_t(index)].rect.height();
+        return true;
+    }
+
+    bool MonitorFromWindow(WindowHandle window, MonitorInfo& monitor) override {
+        QRect area;
+        if (!GetWindowRect(window, area)) return false;
+        const Output* best = nullptr;
+        long best_distance = LONG_MAX;
+        const std::vector<Output> outputs = ReadOutputs();
+        for (const Output& output : outputs) {
+            if (output.rect.isEmpty()) continue;
+            const QRect overlap = output.rect.intersected(area);
+            // Overlap wins; otherwise the output whose centre is nearest.
+            const long distance = !overlap.isEmpty()
+                                      ? -long(overlap.width()) * overlap.height()
+                                      : long((output.rect.center() - area.center()).manhattanLength());
+            if (distance < best_distance) {
+                best_distance = distance;
+                best = &output;
+            }
+        }
+        if (!best) return false;
+        monitor.device = best->name;
+        monitor.rect = best->rect;
+        return true;
+    }
+
+    bool CurrentMode(const QString& device, int& width, int& height) override {
+        for (const Output& output : ReadOutputs()) {
+            if (output.name == device && !output.rect.isEmpty()) {
+                width = output.rect.width();
+                height = output.rect.height();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+std::mutex g_source_mutex;
+DisplaySource* g_source = nullptr;
+
+}  // namespace
+
+DisplaySource& Displays() {
+    static RandrDisplays randr;
+    std::lock_guard<std::mutex> lock(g_source_mutex);
+    return g_source ? *g_source : randr;
+}
+
+void SetDisplaySource(DisplaySource* source) {
+    std::lock_guard<std::mutex> lock(g_source_mutex);
+    g_source = source;
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include <platform/Windows.h>
+
+#include <mutex>
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QX11Info>
+
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+namespace platform {
+
+namespace {
+
+// A connection of our own: Qt's is not safe to use from other threads.
+struct XConnection {
+    std::mutex mutex;
+    Display* display = nullptr;
+    bool tried = false;
+
+    Display* get() {
+        if (!tried) {
+            tried = true;
+            display = XOpenDisplay(nullptr);
+        }
+        return display;
+    }
+};
+
+XConnection& connection() {
+    static XConnection* instance = new XConnection();
+    return *instance;
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+}  // namespace
+
+void FlushWindowSystem() {
+    if (!QX11Info::isPlatformX11()) return;
+    if (xcb_connection_t* xcb = QX11Info::connection()) xcb_flush(xcb);
+}
+
+WindowHandle GetParent(WindowHandle window) {
+    XConnection& x = connection();
+    std::lock_guard<std::mutex> lock(x.mutex);
+    Display* display = x.get();
+    if (!display || !window) return 0;
+    auto* previous = XSetErrorHandler(IgnoreXErrors);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    const Status ok = XQueryTree(display, window, &root, &parent, &children, &count);
+    if (children) XFree(children);
+    XSetErrorHandler(previous);
+    if (!ok || parent == root) return 0;
+    return parent;
+}
+
+bool GetWindowRect(WindowHandle window, QRect& rect) {
+    XConnection& x = connection();
+    std::lock_guard<std::mutex> lock(x.mutex);
+    Display* display = x.get();
+    if (!display || !window) return false;
+    auto* previous = XSetErrorHandler(IgnoreXErrors);
+    Window root = 0;
+    int wx = 0, wy = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    bool ok = XGetGeometry(display, window, &root, &wx, &wy, &width, &height, &border, &depth) != 0;
+    int sx = 0, sy = 0;
+    Window child = 0;
+    ok = ok && XTranslateCoordinates(display, window, root, 0, 0, &sx, &sy, &child) != 0;
+    XSetErrorHandler(previous);
+    if (!ok) return false;
+    rect = QRect(sx, sy, int(width), int(height));
+    return true;
+}
+
+bool MoveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint) {
+    QWidget* widget = QWidget::find(window);
+    if (!widget) return false;
+    // Screen pixels to the widget's logical coordinates.
+    const qreal ratio = widget->devicePixelRatioF() > 0 ? widget->devicePixelRatioF() : 1.0;
+    widget->setGeometry(QRect(qRound(x / ratio), qRound(y / ratio), qRound(width / ratio), qRound(height / ratio)));
+    if (repaint) widget->update();
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,175 @@
+#include "OakTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+
+#include <OakBase/VrexFormatLog.h>
+
+namespace oaktest {
+
+bool StartEngine() {
+    static const bool started = OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium);
+    return started;
+}
+
+bool WaitUntil(const std::function<bool()>& pred, int timeout_ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > timeout_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void Spin(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+}
+
+QString DataPath(const QString& relative) {
+    return QDir(QStringLiteral(OAK_TEST_DATA_DIR)).absoluteFilePath(relative);
+}
+
+QString DataUrl(const QString& relative) {
+    return QUrl::fromLocalFile(DataPath(relative)).toString();
+}
+
+bool IsRoot() {
+    return geteuid() == 0;
+}
+
+LogCapture::LogCapture() {
+    Oak::Base::SetLogListener([this](int level, const std::string& module, const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.push_back({level, module, line});
+    });
+}
+
+LogCapture::~LogCapture() {
+    Oak::Base::SetLogListener(nullptr);
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
+
+int LogCapture::Count(const std::string& text) const {
+    int count = 0;
+    for (const LogLine& line : Lines())
+        if (line.text == text) ++count;
+    return count;
+}
+
+bool LogCapture::Has(int level, const std::string& module, const std::string& text) const {
+    for (const LogLine& line : Lines())
+        if (line.level == level && line.module == module && line.text == text) return true;
+    return false;
+}
+
+std::vector<LogLine> LogCapture::Matching(const std::string& fragment) const {
+    std::vector<LogLine> found;
+    for (const LogLine& line : Lines())
+        if (line.text.find(fragment) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.clear();
+}
+
+HttpServer::HttpServer() {
+    connect(&server_, &QTcpServer::newConnection, this, &HttpServer::onConnection);
+    server_.listen(QHostAddress::LocalHost, 0);
+}
+
+void HttpServer::Route(const QByteArray& path, const Response& response) {
+    routes_[path] = response;
+}
+
+QString HttpServer::Url(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(Port()).arg(path);
+}
+
+int HttpServer::Hits(const QByteArray& path) const {
+    auto it = hits_.find(path);
+    return it == hits_.end() ? 0 : it->second;
+}
+
+void HttpServer::onConnection() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const int end = buffer->indexOf("\r\n\r\n");
+            if (end < 0) return;
+            const QList<QByteArray> request = buffer->left(end).split(' ');
+            buffer->remove(0, end + 4);
+            QByteArray path = request.size() > 1 ? request[1] : QByteArray("/");
+            const int query = path.indexOf('?');
+            if (query >= 0) path.truncate(query);
+            ++hits_[path];
+            Response response;
+            auto it = routes_.find(path);
+            if (it != routes_.end()) {
+                response = it->second;
+            } else {
+                response.status = 404;
+                response.body = "<html><body>not found</body></html>";
+            }
+            QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+            head += "Content-Type: " + response.content_type + "\r\n";
+            head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+            head += "Cache-Control: no-store\r\nConnection: close\r\n";
+            for (const auto& header : response.headers) head += header.first + ": " + header.second + "\r\n";
+            head += "\r\n";
+            socket->write(head);
+            socket->write(response.body);
+            socket->disconnectFromHost();
+        });
+    }
+}
+
+PageWindow::PageWindow(int width, int height) : window_(new QWidget), page_(nullptr) {
+    auto* layout = new QVBoxLayout(window_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    page_ = new OakWebEngine::CWebEnginePage(window_);
+    layout->addWidget(page_);
+    window_->resize(width, height);
+    window_->show();
+    WaitUntil([this] { return window_->isVisible() && page_->width() == window_->width(); }, 2000);
+}
+
+PageWindow::~PageWindow() {
+    delete window_;
+}
+
+bool PageWindow::LoadAndWait(const QString& url, int timeout_ms) {
+    bool ended = false;
+    auto connection = QObject::connect(page_, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&ended] { ended = true; });
+    const bool ok = page_->Load(url) && WaitUntil([&ended] { return ended; }, timeout_ms);
+    QObject::disconnect(connection);
+    return ok;
+}
+
+void PageWindow::DestroyPage() {
+    delete page_;
+    page_ = nullptr;
+}
+
+}  // namespace oaktest

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QTcpServer>
+#include <QWidget>
+
+#include <OakWebEngine/OakWebEngine.h>
+#include <OakWebEngine/WebEnginePage.h>
+
+namespace oaktest {
+
+// Starts the engine once per test process with default settings.
+bool StartEngine();
+
+// Spins the Qt event loop until pred() holds or the time runs out.
+bool WaitUntil(const std::function<bool()>& pred, int timeout_ms = 15000);
+void Spin(int ms);
+
+// Absolute file:// URL of a file under tests/data.
+QString DataUrl(const QString& relative);
+QString DataPath(const QString& relative);
+
+struct LogLine {
+    int level;
+    std::string module;
+    std::string text;
+};
+
+// Collects every line the log sink receives while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    std::vector<LogLine> Lines() const;
+    // Lines whose text equals `text` exactly.
+    int Count(const std::string& text) const;
+    bool Has(int level, const std::string& module, const std::string& text) const;
+    // Lines whose text contains `fragment`.
+    std::vector<LogLine> Matching(const std::string& fragment) const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LogLine> lines_;
+};
+
+// A loopback HTTP/1.1 server on the GUI thread; routes answer whole responses.
+class HttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Response {
+        int status = 200;
+        QByteArray content_type = "text/html; charset=utf-8";
+        QByteArray body;
+        std::map<QByteArray, QByteArray> headers;
+    };
+    HttpServer();
+    void Route(const QByteArray& path, const Response& response);
+    quint16 Port() const { return server_.serverPort(); }
+    QString Url(const QString& path) const;
+    int Hits(const QByteArray& path) const;
+
+private:
+    void onConnection();
+    QTcpServer server_;
+    std::map<QByteArray, Response> routes_;
+    std::map<QByteArray, int> hits_;
+};
+
+// A shown top-level window holding one page of the given size.
+class PageWindow {
+public:
+    explicit PageWindow(int width = 800, int height = 600);
+    ~PageWindow();
+    OakWebEngine::CWebEnginePage* page() const { return page_; }
+    QWidget* window() const { return window_; }
+    // Loads and waits for the main frame's load end; false on time-out.
+    bool LoadAndWait(const QString& url, int timeout_ms = 20000);
+    void DestroyPage();
+
+private:
+    QWidget* window_;
+    OakWebEngine::CWebEnginePage* page_;
+};
+
+// True when the process runs as root (Chromium's sandbox is then off).
+bool IsRoot();
+
+}  // namespace oaktest
