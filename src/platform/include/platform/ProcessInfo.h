@@ -49,9 +49,13 @@ public:
     virtual int ProcessorCount() = 0;
 };
 
+// Visible outside the library that links this layer in, so that a test's replacement reaches the
+// library's own copy of the source rather than a second one in the test binary.
+#define PLATFORM_SOURCE_API __attribute__((visibility("default")))
+
 // The process-wide source; the /proc one unless a test replaced it.
-ProcessInfoSource& ProcessInfo();
+PLATFORM_SOURCE_API ProcessInfoSource& ProcessInfo();
 // nullptr restores the /proc source. The caller keeps ownership and must outlive its use.
-void SetProcessInfoSource(ProcessInfoSource* source);
+PLATFORM_SOURCE_API void SetProcessInfoSource(ProcessInfoSource* source);
 
 }  // namespace platform
