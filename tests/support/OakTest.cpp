@@ -54,7 +54,7 @@ bool IsRoot() {
 LogCapture::LogCapture() {
     Oak::Base::SetLogListener([this](int level, const std::string& module, const std::string& line) {
         std::lock_guard<std::mutex> lock(mutex_);
-        lines_.push_back({level, module, line});
+        lines_.push_back({level, module, line, QThread::currentThread() == QCoreApplication::instance()->thread()});
     });
 }
 
@@ -85,6 +85,25 @@ std::vector<LogLine> LogCapture::Matching(const std::string& fragment) const {
     for (const LogLine& line : Lines())
         if (line.text.find(fragment) != std::string::npos) found.push_back(line);
     return found;
+}
+
+std::string LogBody(const std::string& text) {
+    const size_t open = text.rfind('[');
+    if (open == std::string::npos || text.size() < 2 || text.compare(text.size() - 2, 2, ")]") != 0) return text;
+    return text.substr(0, open);
+}
+
+std::vector<LogLine> LogCapture::WithBody(const std::string& body) const {
+    std::vector<LogLine> found;
+    for (const LogLine& line : Lines())
+        if (LogBody(line.text) == body) found.push_back(line);
+    return found;
+}
+
+bool LogCapture::HasBody(int level, const std::string& module, const std::string& body) const {
+    for (const LogLine& line : WithBody(body))
+        if (line.level == level && line.module == module) return true;
+    return false;
 }
 
 void LogCapture::Clear() {

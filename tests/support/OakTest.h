@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QByteArray>
@@ -27,10 +28,14 @@ void Spin(int ms);
 QString DataUrl(const QString& relative);
 QString DataPath(const QString& relative);
 
+// A line's text without the "[file(line)]" that ends every line.
+std::string LogBody(const std::string& text);
+
 struct LogLine {
     int level;
     std::string module;
     std::string text;
+    bool on_gui_thread;
 };
 
 // Collects every line the log sink receives while it lives.
@@ -42,6 +47,9 @@ public:
     // Lines whose text equals `text` exactly.
     int Count(const std::string& text) const;
     bool Has(int level, const std::string& module, const std::string& text) const;
+    // Lines whose text, without its trailing "[file(line)]", equals `body`.
+    std::vector<LogLine> WithBody(const std::string& body) const;
+    bool HasBody(int level, const std::string& module, const std::string& body) const;
     // Lines whose text contains `fragment`.
     std::vector<LogLine> Matching(const std::string& fragment) const;
     void Clear();

@@ -1,0 +1,60 @@
+// The engine object in this process: singleton, setters, one start, shutdown. Tests run in order.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "OakTest.h"
+
+using OakWebEngine::COakWebEngine;
+
+TEST(EngineLifecycle, InstanceIsOneObjectAcrossThreads) {
+    COakWebEngine* seen[8] = {};
+    std::vector<std::thread> threads;
+    for (auto& slot : seen) threads.emplace_back([&slot] { slot = COakWebEngine::Instance(); });
+    for (auto& thread : threads) thread.join();
+    for (COakWebEngine* engine : seen) EXPECT_EQ(engine, COakWebEngine::Instance());
+    EXPECT_NE(COakWebEngine::Instance(), nullptr);
+}
+
+TEST(EngineLifecycle, RemoteDebugPortBoundsBeforeInit) {
+    COakWebEngine* engine = COakWebEngine::Instance();
+    EXPECT_FALSE(engine->SetRemoteDebugPort(1023));
+    EXPECT_FALSE(engine->SetRemoteDebugPort(65536));
+    EXPECT_TRUE(engine->SetRemoteDebugPort(65535));
+    EXPECT_TRUE(engine->SetRemoteDebugPort(1024));
+}
+
+TEST(EngineLifecycle, InitStartsOnceAndFreezesSettings) {
+    oaktest::LogCapture log;
+    COakWebEngine* engine = COakWebEngine::Instance();
+    ASSERT_TRUE(engine->Init(OakWebEngine::EngineTypeChromium));
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine", "[OakWebEngine::COakWebEngine::Init] Init succeed."));
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+
+    EXPECT_FALSE(engine->SetRemoteDebugPort(9999));
+    engine->SetCommands({{"foo", "bar"}});
+    engine->SetRenderProcessLimit(2);
+    engine->EnableFrameworkLogPrint(true, OakWebEngine::ConsoleLevelError);
+    EXPECT_EQ(log.Matching("[OakWebEngine::COakWebEngine::EnableFrameworkLogPrint]").size(), 1u);
+    EXPECT_EQ(log.Matching("[OakWebEngine::COakWebEngine::EnableFrameworkLogPrint]")[0].level, 4);
+
+    log.Clear();
+    EXPECT_FALSE(engine->Init(OakWebEngine::EngineTypeChromium));
+    EXPECT_EQ(log.Matching("[OakWebEngine::COakWebEngine::Init]").size(), 1u);
+    EXPECT_EQ(log.Matching("[OakWebEngine::COakWebEngine::Init]")[0].level, 4);
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
+}
+
+TEST(EngineLifecycle, UninitShutsDownAndIsHarmlessRepeated) {
+    oaktest::LogCapture log;
+    COakWebEngine* engine = COakWebEngine::Instance();
+    {
+        oaktest::PageWindow window;
+        ASSERT_TRUE(window.LoadAndWait("data:text/html,<title>alive</title>"));
+        engine->UninitImp();  // with a page alive
+    }
+    engine->UninitImp();
+    const auto lines = log.WithBody("[OakWebEngine::COakWebEngine::UninitImp] Uninit succeed.");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].level, 3);
+}

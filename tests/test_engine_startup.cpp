@@ -1,0 +1,191 @@
+// Engine start-up as a host process sees it: each case starts a fresh process.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "../src/OakWebEngine/DebugPortConfig.h"
+#include "OakTest.h"
+
+namespace {
+
+struct ProbeRun {
+    QString out;
+    QString err;
+    QStringList flags() const {
+        for (const QString& line : out.split('\n'))
+            if (line.startsWith("FLAGS ")) return line.mid(6).split(' ', Qt::SkipEmptyParts);
+        return {};
+    }
+    bool started() const { return out.contains("INIT 1"); }
+};
+
+QString ProbePath() {
+    return QCoreApplication::applicationDirPath() + "/oak_engine_probe";
+}
+
+// Runs the probe in `dir` with `args`; `config` (if not null) becomes the "config" file there.
+ProbeRun RunProbe(const QStringList& args, const char* config = nullptr, QString dir = QString()) {
+    QTemporaryDir temp;
+    if (dir.isEmpty()) dir = temp.path();
+    if (config) {
+        QFile file(dir + "/config");
+        file.open(QIODevice::WriteOnly);
+        file.write(config);
+    }
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("OAK_LOG_STDERR", "1");
+    probe.setProcessEnvironment(environment);
+    probe.setWorkingDirectory(dir);
+    probe.start(ProbePath(), args);
+    probe.waitForFinished(60000);
+    return {QString::fromUtf8(probe.readAllStandardOutput()), QString::fromUtf8(probe.readAllStandardError())};
+}
+
+bool Answers(const QHostAddress& address, quint16 port) {
+    QTcpSocket socket;
+    socket.connectToHost(address, port);
+    if (!socket.waitForConnected(1000)) return false;
+    socket.write("GET /json/version HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray reply;
+    while (!reply.contains("Browser") && socket.waitForReadyRead(3000)) reply += socket.readAll();
+    return reply.contains("Browser");
+}
+
+}  // namespace
+
+TEST(DebugPortConfig, ReadsItemsAsWritten) {
+    struct Case {
+        const char* token;
+        bool ok;
+        bool enable;
+        int port;
+    } cases[] = {
+        {"Enable:1;Port:9333;", true, true, 9333},
+        {"Enable:0;Port:9333;", true, false, 9333},
+        {"Port:9333;Enable:1;", true, true, 9333},
+        {"Enable:1;Port:9333", false, true, 8080},
+        {"Enable:1;Enable:0;", true, false, 8080},
+        {"Port:80;Enable:1;", true, true, 80},
+        {"Enable:1;", false, true, 8080},
+        {"Enable:1;Port:9333;Foo:1;", true, true, 9333},
+        {"Enable:1;Port:9333.7;", true, true, 9333},
+        {"Enable:;Port:9333;", true, true, 9333},
+        {"enable:0;Port:9333;Enable:0;", true, false, 9333},
+        {"Enable:1;Port:abc;Port:9444;", true, true, 9444},
+        {"Enable:1;Port:.5;", false, true, 8080},
+        {"Enable:1;Port:99999999999;", false, true, 8080},
+        {"Enable:1;Port:0x10;", false, true, 8080},
+        {"Enable1;Port:9333;", false, true, 8080},
+        {"Enable:1:2;Port:9333;", true, true, 9333},
+        {";;;;", false, true, 8080},
+    };
+    for (const Case& c : cases) {
+        bool enable = true;
+        int port = 8080;
+        EXPECT_EQ(OakWebEngine::ParseDebugPortConfig(c.token, enable, port), c.ok) << c.token;
+        if (c.ok) {
+            EXPECT_EQ(enable, c.enable) << c.token;
+            EXPECT_EQ(port, c.port) << c.token;
+        }
+    }
+}
+
+TEST(DebugPortConfig, OnlyTheFirstTokenCounts) {
+    QTemporaryDir dir;
+    QFile file(dir.path() + "/config");
+    file.open(QIODevice::WriteOnly);
+    file.write("  \n Enable:1; Port:9333;\n");
+    file.close();
+    EXPECT_EQ(OakWebEngine::ReadDebugPortConfigToken((dir.path() + "/config").toStdString()), "Enable:1;");
+    EXPECT_EQ(OakWebEngine::ReadDebugPortConfigToken((dir.path() + "/missing").toStdString()), "");
+}
+
+TEST(EngineStartup, ConfigFileOpensTheDevToolsEndpointOnLoopbackOnly) {
+    QTemporaryDir dir;
+    QProcess probe;
+    QFile file(dir.path() + "/config");
+    file.open(QIODevice::WriteOnly);
+    file.write("Enable:1;Port:9333;");
+    file.close();
+    probe.setWorkingDirectory(dir.path());
+    probe.start(ProbePath(), {"--load", "data:text/html,<title>x</title>", "--hold", "20000"});
+    ASSERT_TRUE(probe.waitForStarted());
+    EXPECT_TRUE(oaktest::WaitUntil([] { return Answers(QHostAddress::LocalHost, 9333); }, 15000));
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol) continue;
+        EXPECT_FALSE(Answers(address, 9333)) << address.toString().toStdString();
+    }
+    probe.kill();
+    probe.waitForFinished();
+}
+
+TEST(EngineStartup, RemoteDebuggingFollowsConfigAndSetters) {
+    struct Case {
+        const char* config;
+        QStringList args;
+        const char* expected;  // the switch, or nullptr for none
+    } cases[] = {
+        {nullptr, {}, nullptr},
+        {"Enable:1;Port:9333;", {}, "--remote-debugging-port=9333"},
+        {"Enable:0;Port:9333;", {"--remote-debug", "1"}, nullptr},
+        {"Port:80;Enable:1;", {"--port", "9400"}, "--remote-debugging-port=9400"},
+        {"Enable:1;Enable:0;", {"--remote-debug", "1", "--port", "9401"}, nullptr},
+        {"Enable:1;Port:9333", {}, nullptr},
+        {nullptr, {"--remote-debug", "1"}, "--remote-debugging-port=8080"},
+    };
+    for (const Case& c : cases) {
+        const ProbeRun run = RunProbe(c.args, c.config);
+        ASSERT_TRUE(run.started()) << run.err.toStdString();
+        const QStringList debugging = run.flags().filter("--remote-debugging-port");
+        if (c.expected)
+            EXPECT_EQ(debugging, QStringList{c.expected}) << (c.config ? c.config : "no config");
+        else
+            EXPECT_TRUE(debugging.isEmpty()) << (c.config ? c.config : "no config");
+    }
+}
+
+TEST(EngineStartup, ComposesSwitchesWithBuiltInsWinning) {
+    const ProbeRun limit_then_map = RunProbe({"--limit", "3", "--commands", "process-per-site=0,foo=bar"});
+    const QStringList flags = limit_then_map.flags();
+    for (const char* expected : {"--disable-pdf-extension=1", "--high-dpi-support=1",
+                                 "--disable-desktop-notifications=1", "--force-device-scale-factor=1",
+                                 "--process-per-site=1", "--foo=bar"})
+        EXPECT_TRUE(flags.contains(expected)) << expected;
+    EXPECT_TRUE(flags.filter("renderer-process-limit").isEmpty());
+    EXPECT_FALSE(flags.contains("--process-per-site=0"));
+
+    const QStringList map_then_limit = RunProbe({"--commands", "foo=bar", "--limit", "3"}).flags();
+    EXPECT_TRUE(map_then_limit.contains("--renderer-process-limit=3"));
+    EXPECT_TRUE(map_then_limit.contains("--foo=bar"));
+}
+
+TEST(EngineStartup, SwitchesTakeEffectInChromium) {
+    const ProbeRun run = RunProbe({"--language", "fr", "--load",
+                                   "data:text/html,<script>document.title='lang='+navigator.language</script>",
+                                   "--hold", "8000"});
+    EXPECT_TRUE(run.out.contains("TITLE lang=fr")) << run.out.toStdString();
+}
+
+TEST(EngineStartup, MissingOrNonExecutableSubprocessFailsInit) {
+    const QString not_executable = QCoreApplication::applicationDirPath() + "/oak_test_not_executable";
+    QFile file(not_executable);
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\n");
+    file.close();
+    for (const char* name : {"NoSuchProcess", "oak_test_not_executable"}) {
+        const ProbeRun run = RunProbe({"--render-name", name});
+        EXPECT_TRUE(run.out.contains("INIT 0")) << name;
+        EXPECT_TRUE(run.err.contains("[5] [OakWebEngine] [OakWebEngine::COakWebEngine::Init] CefInitialize failed.["))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("Init succeed"));
+    }
+    QFile::remove(not_executable);
+}
