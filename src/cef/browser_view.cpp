@@ -136,6 +136,7 @@ void BrowserView::NotifyCreated() {
 void BrowserView::Load(const QUrl& url) {
     if (!page_ || url.isEmpty()) return;
     browser_->main_frame()->SetURL(CefString(url.toString().toStdU16String()));
+    page_->set_last_main_request(url);
     page_->load(url);
 }
 
@@ -247,10 +248,12 @@ void BrowserView::OnLoadFinished(bool ok) {
 void BrowserView::FinishLoad(const QString& error_name, int sequence) {
     if (!page_) return;
     CefRefPtr<FrameImpl> frame = browser_->main_frame();
-    const QUrl requested = page_->requestedUrl();
+    const QUrl requested = page_->last_main_request().isEmpty() ? page_->requestedUrl() : page_->last_main_request();
     QString name = error_name;
+    // No error page shows for an unknown scheme; the one still in the DOM is an older load's.
     if (sequence != load_sequence_) name = QStringLiteral("ERR_ABORTED");
-    else if (name == "-") name = IsKnownScheme(requested.scheme()) ? QString() : QStringLiteral("ERR_UNKNOWN_URL_SCHEME");
+    else if (!name.isEmpty() && !IsKnownScheme(requested.scheme())) name = QStringLiteral("ERR_UNKNOWN_URL_SCHEME");
+    else if (name == "-") name = QString();
 
     if (name.isEmpty()) {
         Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {

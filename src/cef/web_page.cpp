@@ -35,7 +35,8 @@ QWebEnginePage* OakWebPage::createWindow(WebWindowType type) {
 }
 
 bool OakWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
-    if (!is_main_frame) last_subframe_request_ = url;
+    if (is_main_frame) last_main_request_ = url;
+    else last_subframe_request_ = url;
     return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
 }
 

@@ -13,6 +13,9 @@ class OakWebPage : public QWebEnginePage {
 public:
     OakWebPage(BrowserView* owner, QWebEngineProfile* profile, QObject* parent);
     QUrl last_subframe_request() const { return last_subframe_request_; }
+    // The URL the main frame was last asked to go to; Qt forgets it when the scheme is unknown.
+    QUrl last_main_request() const { return last_main_request_; }
+    void set_last_main_request(const QUrl& url) { last_main_request_ = url; }
 
 protected:
     bool certificateError(const QWebEngineCertificateError& error) override;
@@ -24,6 +27,7 @@ protected:
 private:
     QPointer<BrowserView> owner_;
     QUrl last_subframe_request_;
+    QUrl last_main_request_;
 };
 
 // A page that exists only to learn a popup's target URL, then goes away.

@@ -16,8 +16,10 @@
     var links = document.querySelectorAll('link[rel]');
     var urls = [];
     for (var i = 0; i < links.length; ++i) {
-        var rel = ' ' + links[i].rel.toLowerCase() + ' ';
-        if (rel.indexOf(' icon ') >= 0 && links[i].href) urls.push(links[i].href);
+        var rels = links[i].rel.toLowerCase().split(/\s+/);
+        var isIcon = rels.indexOf('icon') >= 0 || rels.indexOf('apple-touch-icon') >= 0 ||
+                     rels.indexOf('apple-touch-icon-precomposed') >= 0;
+        if (isIcon && links[i].href) urls.push(links[i].href);
     }
     return urls;
 })()

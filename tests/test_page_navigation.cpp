@@ -1,0 +1,142 @@
+// A host loads, navigates and reloads a page, and is refused where it should be.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include "OakTest.h"
+
+using OakWebEngine::CWebEnginePage;
+
+namespace {
+
+class PageNavigation : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(oaktest::StartEngine()); }
+};
+
+// The colour at the centre of the page, as the X server shows it.
+QColor CentreColour(CWebEnginePage* page) {
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(page->winId()).toImage();
+    return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+}
+
+bool WaitLoadEnd(QSignalSpy& spy, int count) {
+    return oaktest::WaitUntil([&] { return spy.count() >= count; });
+}
+
+}  // namespace
+
+TEST_F(PageNavigation, FirstLoadCreatesTheBrowserAndShowsThePage) {
+    oaktest::PageWindow window(800, 600);
+    CWebEnginePage* page = window.page();
+    QSignalSpy created(page, &CWebEnginePage::SignalWebPageCreated);
+    QSignalSpy ended(page, &CWebEnginePage::SignalLoadEnd);
+    const QString url = oaktest::DataUrl("page_basic.html");
+    ASSERT_TRUE(page->Load(url));
+    ASSERT_TRUE(WaitLoadEnd(ended, 1));
+    EXPECT_EQ(created.count(), 1);
+    QString current;
+    EXPECT_TRUE(page->GetCurrentURL(current));
+    EXPECT_EQ(current, url);
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return CentreColour(page) == QColor(200, 30, 40); }, 5000))
+        << CentreColour(page).name().toStdString();
+}
+
+TEST_F(PageNavigation, LoadRefusalsAreLoggedWordForWord) {
+    oaktest::LogCapture log;
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    EXPECT_FALSE(page->Load(QString()));
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine", "[OakWebEngine::CWebEnginePage::Load]Load web browser failed, url is null"));
+
+    EXPECT_TRUE(page->Load(oaktest::DataUrl("page_basic.html")));
+    EXPECT_FALSE(page->Load(oaktest::DataUrl("page_second.html")));
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine",
+                            "[OakWebEngine::CWebEnginePage::Load]Load web browser failed, browser is creating"));
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine",
+                            "[OakWebEngine::CWebEnginePage::CreateWebPage]create web browser successed.url= " +
+                                oaktest::DataUrl("page_basic.html").toStdString()));
+}
+
+TEST_F(PageNavigation, BeforeTheBrowserExistsCommandsFail) {
+    oaktest::LogCapture log;
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    QString url = "unchanged";
+    EXPECT_FALSE(page->GetCurrentURL(url));
+    EXPECT_EQ(url, "unchanged");
+    EXPECT_FALSE(page->Reload());
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine", "[OakWebEngine::CWebEnginePage::Reload]Reload Start"));
+    EXPECT_TRUE(log.WithBody("[OakWebEngine::CWebEnginePage::Reload]Reloading").empty());
+    for (int command : {0, 1, 2, 3, 7, -1}) EXPECT_FALSE(page->DoCommand(OakWebEngine::PageCommandType(command)));
+    EXPECT_TRUE(page->GetEnbaleMouseEventMonitor());
+    page->EnableMouseEventMonitor(false);
+    EXPECT_FALSE(page->GetEnbaleMouseEventMonitor());
+}
+
+TEST_F(PageNavigation, HistoryStepsBackAndForwardAndReloads) {
+    oaktest::LogCapture log;
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    QSignalSpy ended(page, &CWebEnginePage::SignalLoadEnd);
+    const QString first = oaktest::DataUrl("page_basic.html");
+    const QString second = oaktest::DataUrl("page_second.html");
+    ASSERT_TRUE(window.LoadAndWait(first));
+    EXPECT_FALSE(page->DoCommand(OakWebEngine::PageCommandGoBack));
+    EXPECT_FALSE(page->DoCommand(OakWebEngine::PageCommandCanGoBack));
+
+    ASSERT_TRUE(window.LoadAndWait(second));
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine",
+                            "[OakWebEngine::CWebEnginePage::Load]Load web browser successed,url= " + second.toStdString()));
+    QString current;
+    page->GetCurrentURL(current);
+    EXPECT_EQ(current, second);
+    EXPECT_TRUE(page->DoCommand(OakWebEngine::PageCommandCanGoBack));
+    EXPECT_FALSE(page->DoCommand(OakWebEngine::PageCommandCanGoForward));
+
+    ended.clear();
+    EXPECT_TRUE(page->DoCommand(OakWebEngine::PageCommandGoBack));
+    ASSERT_TRUE(WaitLoadEnd(ended, 1));
+    page->GetCurrentURL(current);
+    EXPECT_EQ(current, first);
+    EXPECT_TRUE(page->DoCommand(OakWebEngine::PageCommandCanGoForward));
+
+    ended.clear();
+    EXPECT_TRUE(page->DoCommand(OakWebEngine::PageCommandGoForward));
+    ASSERT_TRUE(WaitLoadEnd(ended, 1));
+    page->GetCurrentURL(current);
+    EXPECT_EQ(current, second);
+    EXPECT_FALSE(page->DoCommand(OakWebEngine::PageCommandGoForward));
+
+    ended.clear();
+    EXPECT_TRUE(page->Reload());
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine", "[OakWebEngine::CWebEnginePage::Reload]Reloading"));
+    EXPECT_TRUE(WaitLoadEnd(ended, 1));
+}
+
+TEST_F(PageNavigation, PagesComeAndGoWithoutCrashing) {
+    oaktest::LogCapture log;
+    {
+        CWebEnginePage unused;
+    }
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine", "[OakWebEngine::CWebEnginePage::~CWebEnginePage]web page has destoryed"));
+
+    // Destroyed while its browser is being created: the late browser must not reach it.
+    for (int i = 0; i < 5; ++i) {
+        oaktest::PageWindow window;
+        window.page()->Load(oaktest::DataUrl("page_basic.html"));
+        window.DestroyPage();
+        oaktest::Spin(i * 20);
+    }
+    for (int i = 0; i < 50; ++i) {
+        oaktest::PageWindow window(300, 200);
+        ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("page_second.html"))) << i;
+    }
+    oaktest::Spin(500);
+    oaktest::PageWindow window;
+    EXPECT_TRUE(window.LoadAndWait(oaktest::DataUrl("page_basic.html")));
+}

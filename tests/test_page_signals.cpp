@@ -1,0 +1,191 @@
+// The signals a host sees while pages load, fail, log and take keys.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QThread>
+#include <QVector>
+
+#include "OakTest.h"
+
+using OakWebEngine::CWebEnginePage;
+
+namespace {
+
+class PageSignals : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(oaktest::StartEngine()); }
+};
+
+struct LoadError {
+    int code;
+    std::string text;
+    std::string url;
+};
+
+// A loopback port that nothing listens on.
+quint16 RefusedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+bool XdoTool(const QStringList& args) {
+    return QProcess::execute("xdotool", args) == 0;
+}
+
+}  // namespace
+
+TEST_F(PageSignals, LoadingReportsStateTitleAddressIconsAndEnd) {
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    QStringList order;
+    QVector<QString> icons = {"unset"};
+    bool signals_on_gui_thread = true;
+    auto note = [&](const QString& what) {
+        order << what;
+        signals_on_gui_thread = signals_on_gui_thread && QThread::currentThread() == qApp->thread();
+    };
+    QObject::connect(page, &CWebEnginePage::SignalLoadingStateChange, [&](bool loading, bool, bool) {
+        note(loading ? "loading" : "idle");
+    });
+    QObject::connect(page, &CWebEnginePage::SignalLoadStart, [&] { note("start"); });
+    QObject::connect(page, &CWebEnginePage::SignalTitleChange, [&](const QString& title) { note("title:" + title); });
+    QObject::connect(page, &CWebEnginePage::SignalAddressChange, [&](const QString& url) { note("address:" + url); });
+    QObject::connect(page, &CWebEnginePage::SignalFaviconURLChange, [&](QVariant value) {
+        note("icons");
+        icons = value.value<QVector<QString>>();
+    });
+    QObject::connect(page, &CWebEnginePage::SignalLoadEnd, [&] { note("end"); });
+
+    oaktest::LogCapture log;
+    const QString url = oaktest::DataUrl("page_basic.html");
+    ASSERT_TRUE(window.LoadAndWait(url));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return order.contains("icons") && order.contains("idle"); }));
+    EXPECT_TRUE(signals_on_gui_thread);
+    EXPECT_LT(order.indexOf("loading"), order.indexOf("start")) << order.join(",").toStdString();
+    EXPECT_TRUE(order.contains("title:Basic page")) << order.join(",").toStdString();
+    EXPECT_TRUE(order.contains("address:" + url));
+    EXPECT_LT(order.indexOf("start"), order.indexOf("end"));
+    const QString base = url.left(url.lastIndexOf('/') + 1);
+    EXPECT_EQ(icons, (QVector<QString>{base + "icon-a.png", base + "icon-b.ico", base + "touch.png"}));
+
+    // Handler callbacks log on the runtime's UI thread, never on the GUI thread.
+    const auto starts = log.WithBody("[OakWebEngine::CClientHandler::OnLoadStart][Start] [url]=" + url.toStdString() + " ");
+    ASSERT_FALSE(starts.empty());
+    for (const auto& line : log.Matching("[OakWebEngine::CClientHandler::")) EXPECT_FALSE(line.on_gui_thread) << line.text;
+
+    icons = {"unset"};
+    order.clear();
+    ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("page_second.html")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return order.contains("icons"); }));
+    EXPECT_TRUE(icons.isEmpty());
+}
+
+TEST_F(PageSignals, SubframesReportStartAndEndLikeTheMainFrame) {
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    QSignalSpy starts(page, &CWebEnginePage::SignalLoadStart);
+    QSignalSpy ends(page, &CWebEnginePage::SignalLoadEnd);
+    page->Load(oaktest::DataUrl("page_iframe.html"));
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return starts.count() == 2 && ends.count() == 2; }))
+        << starts.count() << " " << ends.count();
+}
+
+TEST_F(PageSignals, FailedLoadsReportChromiumsErrorCodes) {
+    const quint16 port = RefusedPort();
+    const QString refused = QString("http://127.0.0.1:%1/").arg(port);
+    const QString missing = oaktest::DataUrl("no-such-file.html");
+    struct Case {
+        QString url;
+        int code;
+        std::string text;
+    } cases[] = {
+        {refused, -102, "net::ERR_CONNECTION_REFUSED"},
+        {missing, -6, "net::ERR_FILE_NOT_FOUND"},
+        {"oakunknownscheme://somewhere", -302, "net::ERR_UNKNOWN_URL_SCHEME"},
+    };
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    std::vector<LoadError> errors;
+    QObject::connect(page, &CWebEnginePage::SignalLoadError, [&](int code, std::string text, std::string url) {
+        errors.push_back({code, text, url});
+    });
+    ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("page_second.html")));
+    for (const Case& c : cases) {
+        errors.clear();
+        page->Load(c.url);
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return !errors.empty(); })) << c.url.toStdString();
+        EXPECT_EQ(errors[0].code, c.code) << c.url.toStdString();
+        EXPECT_EQ(errors[0].text, c.text);
+        EXPECT_EQ(errors[0].url, c.url.toStdString());
+    }
+}
+
+TEST_F(PageSignals, FailingIframeReportsAnErrorAnd404IsALoadEnd) {
+    oaktest::HttpServer server;
+    const QString refused = QString("http://127.0.0.1:%1/frame").arg(RefusedPort());
+    server.Route("/framed", {200, "text/html", ("<title>f</title><iframe src='" + refused + "'></iframe>").toUtf8(), {}});
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    std::vector<LoadError> errors;
+    QObject::connect(page, &CWebEnginePage::SignalLoadError, [&](int code, std::string text, std::string url) {
+        errors.push_back({code, text, url});
+    });
+    page->Load(server.Url("/framed"));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].code, -102);
+    EXPECT_EQ(errors[0].text, "net::ERR_CONNECTION_REFUSED");
+    EXPECT_EQ(errors[0].url, refused.toStdString());
+
+    errors.clear();
+    EXPECT_TRUE(window.LoadAndWait(server.Url("/missing-page")));
+    oaktest::Spin(300);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(server.Hits("/missing-page"), 1);
+}
+
+TEST_F(PageSignals, ConsoleMessagesArriveWithTheirLevels) {
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    std::vector<std::pair<int, QString>> messages;
+    QString source;
+    QObject::connect(page, &CWebEnginePage::SignalConsoleMessage,
+                     [&](OakWebEngine::ConsoleMessageLevel level, const QString& message, const QString& from) {
+                         messages.emplace_back(level, message);
+                         source = from;
+                     });
+    const QString url = oaktest::DataUrl("page_console.html");
+    page->Load(url);
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return messages.size() == 4; }));
+    const std::vector<std::pair<int, QString>> expected = {{OakWebEngine::ConsoleLevelWarning, "w"},
+                                                           {OakWebEngine::ConsoleLevelError, "e"},
+                                                           {OakWebEngine::ConsoleLevelInfo, "i"},
+                                                           {OakWebEngine::ConsoleLevelInfo, "l"}};
+    EXPECT_EQ(messages, expected);
+    EXPECT_EQ(source, url);
+}
+
+TEST_F(PageSignals, EscapeFromTheKeyboardReachesTheHost) {
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    std::vector<Qt::Key> keys;
+    QObject::connect(page, &CWebEnginePage::SignalKeyPressEvent, [&](Qt::Key key) { keys.push_back(key); });
+    ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("page_keys.html")));
+    window.window()->activateWindow();
+    const QPoint centre = page->mapToGlobal(page->rect().center());
+    ASSERT_TRUE(XdoTool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"}));
+    oaktest::Spin(500);
+
+    ASSERT_TRUE(XdoTool({"key", "F5"}));
+    ASSERT_TRUE(XdoTool({"keydown", "shift", "keydown", "Escape", "keyup", "Escape", "keyup", "shift"}));
+    oaktest::Spin(800);
+    EXPECT_TRUE(keys.empty());
+
+    ASSERT_TRUE(XdoTool({"key", "Escape"}));
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return !keys.empty(); }, 5000));
+    for (Qt::Key key : keys) EXPECT_EQ(key, Qt::Key_Escape);
+}
