@@ -1,26 +1,47 @@
+// OakBrowser: OakBrowser [URL] [--screenshot FILE]
 #include <QApplication>
-#include <QLineEdit>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QCommandLineParser>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
 
 #include <OakWebEngine/OakWebEngine.h>
-#include <OakWebEngine/WebEnginePage.h>
+
+#include "BrowserWindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium);
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* address = new QLineEdit(&window);
-    auto* page = new OakWebEngine::CWebEnginePage(&window);
-    layout->addWidget(address);
-    layout->addWidget(page, 1);
-    QObject::connect(address, &QLineEdit::returnPressed, [=] { page->Load(address->text()); });
-    QObject::connect(page, &OakWebEngine::CWebEnginePage::SignalAddressChange, address, &QLineEdit::setText);
-    window.resize(1024, 768);
-    window.show();
-    page->Load(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("about:blank"));
-    const int code = app.exec();
+    QApplication::setApplicationName("OakBrowser");
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addPositionalArgument("url", "The page to open instead of the start page.");
+    QCommandLineOption screenshot("screenshot", "Save the window once the first load ends, then exit.", "file");
+    parser.addOption(screenshot);
+    parser.process(app);
+
+    if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) {
+        std::fprintf(stderr, "OakBrowser: the engine did not start.\n");
+        return 1;
+    }
+    int code = 0;
+    {
+        BrowserWindow window;
+        window.show();
+        if (parser.isSet(screenshot)) {
+            const QString file = parser.value(screenshot);
+            QObject::connect(&window, &BrowserWindow::FirstLoadEnded, &app, [&window, file] {
+                // Give Chromium a moment to put its first frame on screen.
+                QTimer::singleShot(1500, &window, [&window, file] {
+                    const bool saved = window.screen()->grabWindow(window.winId()).save(file);
+                    QApplication::exit(saved ? 0 : 2);
+                });
+            });
+        }
+        const QStringList urls = parser.positionalArguments();
+        window.Open(urls.isEmpty() ? QStringLiteral("qrc:///oakbrowser/start.html") : urls.first());
+        code = app.exec();
+    }
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
     return code;
 }

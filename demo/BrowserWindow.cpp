@@ -1,0 +1,142 @@
+#include "BrowserWindow.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include "ResourceMonitor.h"
+
+using OakWebEngine::CWebEnginePage;
+
+namespace {
+
+const char* LevelName(OakWebEngine::ConsoleMessageLevel level) {
+    switch (level) {
+    case OakWebEngine::ConsoleLevelVerbose: return "verbose";
+    case OakWebEngine::ConsoleLevelInfo: return "info";
+    case OakWebEngine::ConsoleLevelWarning: return "warning";
+    case OakWebEngine::ConsoleLevelError: return "error";
+    default: return "?";
+    }
+}
+
+}  // namespace
+
+BrowserWindow::BrowserWindow()
+    : page_(new CWebEnginePage(nullptr)),
+      page_area_(new QStackedWidget(this)),
+      error_label_(new QLabel(this)),
+      address_(new QLineEdit(this)),
+      monitor_thread_(new QThread(this)) {
+    error_label_->setAlignment(Qt::AlignCenter);
+    error_label_->setWordWrap(true);
+    page_area_->addWidget(page_);
+    page_area_->addWidget(error_label_);
+    setCentralWidget(page_area_);
+    BuildToolBar();
+    BuildConsole();
+    BuildStatusBar();
+    ConnectPage();
+    resize(1200, 800);
+}
+
+BrowserWindow::~BrowserWindow() {
+    monitor_thread_->quit();
+    monitor_thread_->wait();
+}
+
+void BrowserWindow::Open(const QString& url) {
+    address_->setText(url);
+    page_area_->setCurrentWidget(page_);
+    page_->Load(url);
+}
+
+void BrowserWindow::BuildToolBar() {
+    QToolBar* bar = addToolBar(tr("Navigation"));
+    bar->setMovable(false);
+    back_ = bar->addAction(tr("Back"), [this] { page_->DoCommand(OakWebEngine::PageCommandGoBack); });
+    forward_ = bar->addAction(tr("Forward"), [this] { page_->DoCommand(OakWebEngine::PageCommandGoForward); });
+    bar->addAction(tr("Reload"), [this] { page_->Reload(); });
+    back_->setEnabled(false);
+    forward_->setEnabled(false);
+    bar->addWidget(address_);
+    connect(address_, &QLineEdit::returnPressed, this, [this] {
+        Open(QUrl::fromUserInput(address_->text()).toString());
+    });
+
+    QMenu* page_menu = menuBar()->addMenu(tr("&Page"));
+    page_menu->addAction(tr("Call showMessage"), [this] {
+        page_->RunJavaScript("showMessage", {"Hello from the host's menu", QDateTime::currentDateTime().toString()});
+    });
+}
+
+void BrowserWindow::BuildConsole() {
+    console_ = new QListWidget(this);
+    auto* dock = new QDockWidget(tr("Console"), this);
+    dock->setWidget(console_);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+}
+
+void BrowserWindow::BuildStatusBar() {
+    figures_ = new QLabel(tr("Measuring…"), this);
+    statusBar()->addPermanentWidget(figures_);
+    auto* monitor = new ResourceMonitor(page_);
+    monitor->moveToThread(monitor_thread_);
+    connect(monitor_thread_, &QThread::finished, monitor, &QObject::deleteLater);
+    connect(monitor, &ResourceMonitor::Sampled, figures_, &QLabel::setText);
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, monitor, &ResourceMonitor::Sample);
+    timer->start(2000);
+    monitor_thread_->start();
+}
+
+void BrowserWindow::ConnectPage() {
+    connect(page_, &CWebEnginePage::SignalTitleChange, this, &QWidget::setWindowTitle);
+    connect(page_, &CWebEnginePage::SignalAddressChange, address_, &QLineEdit::setText);
+    connect(page_, &CWebEnginePage::SignalLoadingStateChange, this, [this](bool, bool can_back, bool can_forward) {
+        back_->setEnabled(can_back);
+        forward_->setEnabled(can_forward);
+    });
+    connect(page_, &CWebEnginePage::SignalLoadError, this, &BrowserWindow::ShowLoadError);
+    connect(page_, &CWebEnginePage::SignalLoadStart, this, [this] { page_area_->setCurrentWidget(page_); });
+    connect(page_, &CWebEnginePage::SignalLoadEnd, this, [this] {
+        if (first_load_ended_) return;
+        first_load_ended_ = true;
+        emit FirstLoadEnded();
+    });
+    connect(page_, &CWebEnginePage::SignalConsoleMessage, this,
+            [this](OakWebEngine::ConsoleMessageLevel level, const QString& message, const QString& source) {
+                console_->addItem(QStringLiteral("[%1] %2  (%3)").arg(LevelName(level), message, source));
+                console_->scrollToBottom();
+            });
+    page_->SetJavaScriptCallBack([this](const QString& name, const QStringList& params) {
+        return OnPageCall(name, params);
+    });
+}
+
+int BrowserWindow::OnPageCall(const QString& name, const QStringList& params) {
+    statusBar()->showMessage(tr("The page called %1(%2)").arg(name, params.join(", ")), 5000);
+    if (name == "add" && params.size() == 2)
+        page_->RunJavaScript("showResult", {"add", QString::number(params[0].toDouble() + params[1].toDouble())});
+    else
+        page_->RunJavaScript("showResult", {name, params.join(", ")});
+    return 0;
+}
+
+void BrowserWindow::ShowLoadError(int code, const std::string& text, const std::string& url) {
+    error_label_->setText(tr("<h2>This page could not be loaded</h2><p>%1</p><p>Error %2: %3</p>")
+                              .arg(QString::fromStdString(url).toHtmlEscaped())
+                              .arg(code)
+                              .arg(QString::fromStdString(text).toHtmlEscaped()));
+    page_area_->setCurrentWidget(error_label_);
+}

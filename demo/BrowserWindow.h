@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <OakWebEngine/WebEnginePage.h>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStackedWidget;
+class QThread;
+
+// OakBrowser's window: a small browser built on the library's public API only.
+class BrowserWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    BrowserWindow();
+    ~BrowserWindow() override;
+    void Open(const QString& url);
+    OakWebEngine::CWebEnginePage* page() const { return page_; }
+
+signals:
+    void FirstLoadEnded();
+
+private:
+    void BuildToolBar();
+    void BuildConsole();
+    void BuildStatusBar();
+    void ConnectPage();
+    int OnPageCall(const QString& name, const QStringList& params);
+    void ShowLoadError(int code, const std::string& text, const std::string& url);
+
+    OakWebEngine::CWebEnginePage* page_;
+    QStackedWidget* page_area_;
+    QLabel* error_label_;
+    QLineEdit* address_;
+    QAction* back_;
+    QAction* forward_;
+    QListWidget* console_;
+    QLabel* figures_;
+    QThread* monitor_thread_;
+    bool first_load_ended_ = false;
+};
