@@ -59,6 +59,7 @@ public:
     bool HasDevTools() const;
 
     OakWebPage* page() const { return page_; }
+    CefRefPtr<BrowserImpl> browser() const { return browser_; }
     QWidget* host() const { return host_; }
 
     // Called by the view and page classes.

@@ -13,6 +13,7 @@
 #include "browser_view.h"
 #include "cef/cef_handlers.h"
 #include "cef/cef_task.h"
+#include "download_manager.h"
 
 namespace cefrt {
 
@@ -131,6 +132,7 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
     runtime.profile->setCachePath(cache_dir);
     runtime.profile->setPersistentStoragePath(cache_dir);
     if (!locale.isEmpty()) runtime.profile->setHttpAcceptLanguage(locale);
+    new DownloadManager(runtime.profile);  // owned by the profile
 
     runtime.ui.Start();
     runtime.running = true;
