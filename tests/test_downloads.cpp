@@ -1,0 +1,403 @@
+// Downloads through the page's decision and progress handles: real HTTP on loopback, real files.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "OakTest.h"
+
+using OakWebEngine::CCallBackBeforeDownloadInterface;
+using OakWebEngine::CCallBackDownloadUpdatedInterface;
+
+namespace {
+
+const char kBeforeDownloadLine[] = "[OakWebEngine::CClientHandler::OnBeforeDownload]CefDownloadHandler OnBeforeDownload";
+
+int BeforeDownloadLines(const oaktest::LogCapture& log) {
+    int lines = 0;
+    for (const oaktest::LogLine& line : log.WithBody(kBeforeDownloadLine))
+        if (line.level == 3 && line.module == "OakWebEngine") ++lines;
+    return lines;
+}
+
+QByteArray RandomBytes(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(size);
+    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    return bytes;
+}
+
+QByteArray FileSha256(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+QByteArray Sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+oaktest::HttpServer::Response Attachment(const QByteArray& body, const QByteArray& name) {
+    oaktest::HttpServer::Response response;
+    response.content_type = "application/octet-stream";
+    response.body = body;
+    response.headers = {{"Content-Disposition", "attachment; filename=\"" + name + "\""}};
+    return response;
+}
+
+// Serves one attachment a chunk per tick, only as fast as the client reads, so a download lasts seconds.
+class SlowAttachmentServer {
+public:
+    SlowAttachmentServer(const QByteArray& body, const QByteArray& name, int chunk_per_tick)
+        : body_(body), name_(name), chunk_(chunk_per_tick) {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] { OnConnection(); });
+        server_.listen(QHostAddress::LocalHost, 0);
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/file").arg(server_.serverPort()); }
+
+private:
+    void OnConnection() {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                if (!socket->readAll().contains("\r\n\r\n") || socket->property("sending").toBool()) return;
+                socket->setProperty("sending", true);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                              QByteArray::number(body_.size()) + "\r\nContent-Disposition: attachment; filename=\"" +
+                              name_ + "\"\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n");
+                auto* timer = new QTimer(socket);
+                auto offset = std::make_shared<int>(0);
+                QObject::connect(timer, &QTimer::timeout, socket, [this, socket, timer, offset] {
+                    if (socket->bytesToWrite() >= chunk_) return;  // the client is not reading
+                    const int size = qMin(chunk_, body_.size() - *offset);
+                    socket->write(body_.constData() + *offset, size);
+                    *offset += size;
+                    if (*offset < body_.size()) return;
+                    timer->stop();
+                    socket->disconnectFromHost();
+                });
+                timer->start(10);
+            });
+        }
+    }
+
+    QTcpServer server_;
+    const QByteArray body_;
+    const QByteArray name_;
+    const int chunk_;
+};
+
+struct Report {
+    int id;
+    QString url;
+    QString full_path;
+    int percent;
+    int64_t speed;
+    int64_t received;
+    int64_t total;
+    int64_t start_time;
+    bool complete;
+    bool in_progress;
+};
+
+// The host's side: the functions it registers, and what they saw. They run on the engine's thread.
+class DownloadHost {
+public:
+    // With an empty `target`, decisions are kept and not answered.
+    DownloadHost(OakWebEngine::CWebEnginePage* page, const QString& target) : page_(page), target_(target) {
+        page->RegisterBeforeDownload([this](std::shared_ptr<CCallBackBeforeDownloadInterface> handle) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            log_lines_at_decision_ = BeforeDownloadLines(log_);
+            decisions_.push_back(*handle);
+            if (!target_.isEmpty()) handle->StartDownload(target_);
+        });
+        page->RegisterDownloadUpdated([this](std::shared_ptr<CCallBackDownloadUpdatedInterface> handle) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            reports_.push_back({handle->GetID(), handle->GetURL(), handle->GetFullPath(), handle->GetPercentComplete(),
+                                handle->GetCurrentSpeed(), handle->GetReceivedBytes(), handle->GetTotalBytes(),
+                                handle->GetStartTime(), handle->IsComplete(), handle->IsInProgress()});
+            latest_ = handle;
+        });
+    }
+
+    ~DownloadHost() {
+        page_->RegisterBeforeDownload(nullptr);
+        page_->RegisterDownloadUpdated(nullptr);
+    }
+
+    std::vector<Report> Reports() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return reports_;
+    }
+    int Decisions() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return int(decisions_.size());
+    }
+    // A copy of the first decision handle, sharing its implementation.
+    CCallBackBeforeDownloadInterface Decision() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return decisions_.front();
+    }
+    int LogLinesAtDecision() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return log_lines_at_decision_;
+    }
+    std::shared_ptr<CCallBackDownloadUpdatedInterface> Latest() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return latest_;
+    }
+    int64_t LatestReceived() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return reports_.empty() ? -1 : reports_.back().received;
+    }
+    bool Ended() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !reports_.empty() && !reports_.back().in_progress;
+    }
+    const oaktest::LogCapture& log() const { return log_; }
+
+private:
+    oaktest::LogCapture log_;
+    OakWebEngine::CWebEnginePage* const page_;
+    const QString target_;
+    mutable std::mutex mutex_;
+    std::vector<CCallBackBeforeDownloadInterface> decisions_;
+    std::vector<Report> reports_;
+    std::shared_ptr<CCallBackDownloadUpdatedInterface> latest_;
+    int log_lines_at_decision_ = -1;
+};
+
+// Files under `dir` holding exactly `body`.
+int CopiesUnder(const QString& dir, const QByteArray& body) {
+    int copies = 0;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).size() == body.size() && FileSha256(path) == Sha256(body)) ++copies;
+    }
+    return copies;
+}
+
+class Downloads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(oaktest::StartEngine());
+        window_ = std::make_unique<oaktest::PageWindow>();
+    }
+    QString Target(const QString& name) const { return dir_.filePath(name); }
+    OakWebEngine::CWebEnginePage* page() const { return window_->page(); }
+
+    QTemporaryDir dir_{QDir::current().filePath("downloads-XXXXXX")};
+    std::unique_ptr<oaktest::PageWindow> window_;
+};
+
+TEST_F(Downloads, SavesAttachmentByteForByteWithRisingProgress) {
+    const QByteArray body = RandomBytes(40 << 20);
+    SlowAttachmentServer server(body, "big.bin", 256 << 10);
+    const QString target = Target("big.bin");
+    DownloadHost host(page(), target);
+    const int64_t started = std::time(nullptr);
+    ASSERT_TRUE(page()->Load(server.Url()));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 60000));
+
+    EXPECT_EQ(FileSha256(target), Sha256(body));
+    EXPECT_EQ(BeforeDownloadLines(host.log()), 1);
+    EXPECT_EQ(host.LogLinesAtDecision(), 1);
+    CCallBackBeforeDownloadInterface decision = host.Decision();
+    EXPECT_EQ(decision.GetSuggestedName(), "big.bin");
+    EXPECT_EQ(decision.GetURL(), server.Url());
+
+    const std::vector<Report> reports = host.Reports();
+    ASSERT_GE(reports.size(), 3u);
+    int64_t previous = 0;
+    bool seen_midway = false, seen_speed = false;
+    for (const Report& report : reports) {
+        EXPECT_EQ(report.id, decision.GetID());
+        EXPECT_EQ(report.url, server.Url());
+        EXPECT_EQ(report.full_path, target);
+        EXPECT_GE(report.received, previous);
+        previous = report.received;
+        EXPECT_GE(report.start_time, started - 1);
+        EXPECT_LE(report.start_time, std::time(nullptr) + 1);
+        if (report.received > 0 && report.received < body.size()) {
+            seen_midway = true;
+            EXPECT_EQ(report.total, body.size());
+            EXPECT_EQ(report.percent, int(report.received * 100 / body.size()));
+        }
+        seen_speed = seen_speed || report.speed > 0;
+    }
+    EXPECT_TRUE(seen_midway);
+    EXPECT_TRUE(seen_speed);
+    const Report& last = reports.back();
+    EXPECT_TRUE(last.complete);
+    EXPECT_EQ(last.received, body.size());
+    EXPECT_EQ(last.percent, 100);
+}
+
+TEST_F(Downloads, PauseHoldsTheBytesAndResumeFinishes) {
+    const QByteArray body = RandomBytes(24 << 20);
+    SlowAttachmentServer server(body, "paused.bin", 128 << 10);
+    const QString target = Target("paused.bin");
+    DownloadHost host(page(), target);
+    ASSERT_TRUE(page()->Load(server.Url()));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return host.LatestReceived() > (1 << 20); }, 30000));
+
+    host.Latest()->Pause();
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Latest()->GetCurrentSpeed() == 0; }));
+    oaktest::Spin(700);  // bytes already on their way land
+    const int64_t held = host.LatestReceived();
+    oaktest::Spin(2000);
+    EXPECT_EQ(host.LatestReceived(), held);
+    EXPECT_LT(held, body.size());
+    EXPECT_TRUE(host.Latest()->IsInProgress());
+
+    host.Latest()->Resume();
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 60000));
+    EXPECT_TRUE(host.Reports().back().complete);
+    EXPECT_EQ(FileSha256(target), Sha256(body));
+}
+
+TEST_F(Downloads, CancelLeavesNoFile) {
+    const QByteArray body = RandomBytes(24 << 20);
+    SlowAttachmentServer server(body, "cancelled.bin", 128 << 10);
+    const QString target = Target("cancelled.bin");
+    DownloadHost host(page(), target);
+    ASSERT_TRUE(page()->Load(server.Url()));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return host.LatestReceived() > (1 << 20); }, 30000));
+
+    host.Latest()->Cancel();
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }));
+    const Report last = host.Reports().back();
+    EXPECT_FALSE(last.complete);
+    EXPECT_LT(last.received, body.size());
+    oaktest::Spin(1000);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+// A fast source may finish into the runtime's private file before the decision; a slow one waits for it.
+TEST_F(Downloads, DecisionAnsweredLaterFromACopyStillDownloads) {
+    const QByteArray body = RandomBytes(8 << 20);
+    oaktest::HttpServer fast;
+    fast.Route("/late.bin", Attachment(body, "late.bin"));
+    SlowAttachmentServer slow(body, "late.bin", 128 << 10);
+    for (const QString& url : {fast.Url("/late.bin"), slow.Url()}) {
+        SCOPED_TRACE(url.toStdString());
+        const QString target = Target(url == slow.Url() ? "slow/late.bin" : "fast/late.bin");
+        DownloadHost host(page(), QString());
+        ASSERT_TRUE(page()->Load(url));
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Decisions() == 1; }));
+
+        CCallBackBeforeDownloadInterface kept = host.Decision();
+        oaktest::Spin(2000);
+        EXPECT_TRUE(host.Reports().empty());
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(kept.GetSuggestedName(), "late.bin");
+        kept.StartDownload(target);
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 30000));
+        EXPECT_TRUE(host.Reports().back().complete);
+        EXPECT_EQ(host.Reports().back().full_path, target);
+        EXPECT_EQ(FileSha256(target), Sha256(body));
+    }
+}
+
+TEST_F(Downloads, WithoutABeforeDownloadFunctionNothingIsSaved) {
+    const QByteArray body = RandomBytes(4 << 20);
+    oaktest::HttpServer server;
+    server.Route("/unwanted.bin", Attachment(body, "unwanted.bin"));
+    oaktest::LogCapture log;
+    std::atomic<int> reports{0};
+    page()->RegisterDownloadUpdated([&](std::shared_ptr<CCallBackDownloadUpdatedInterface>) { ++reports; });
+    ASSERT_TRUE(page()->Load(server.Url("/unwanted.bin")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return BeforeDownloadLines(log) == 1; }));
+
+    oaktest::Spin(2000);
+    EXPECT_EQ(BeforeDownloadLines(log), 1);
+    EXPECT_EQ(reports.load(), 0);
+    EXPECT_EQ(CopiesUnder(QDir::currentPath(), body), 0);
+}
+
+TEST_F(Downloads, SecondRegistrationReplacesTheFirst) {
+    const QByteArray body = RandomBytes(1 << 20);
+    oaktest::HttpServer server;
+    server.Route("/twice.bin", Attachment(body, "twice.bin"));
+    std::atomic<int> first{0}, second{0};
+    page()->RegisterBeforeDownload([&](std::shared_ptr<CCallBackBeforeDownloadInterface>) { ++first; });
+    page()->RegisterBeforeDownload([&](std::shared_ptr<CCallBackBeforeDownloadInterface> handle) {
+        ++second;
+        handle->StartDownload(Target("twice.bin"));
+    });
+    ASSERT_TRUE(page()->Load(server.Url("/twice.bin")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return FileSha256(Target("twice.bin")) == Sha256(body); }));
+    EXPECT_EQ(first.load(), 0);
+    EXPECT_EQ(second.load(), 1);
+}
+
+TEST_F(Downloads, DestroyedPageHearsNothingMore) {
+    const QByteArray body = RandomBytes(24 << 20);
+    SlowAttachmentServer server(body, "orphan.bin", 128 << 10);
+    const QString target = Target("orphan.bin");
+    std::atomic<bool> destroyed{false};
+    std::atomic<int> late_calls{0}, reports{0};
+    page()->RegisterBeforeDownload([&](std::shared_ptr<CCallBackBeforeDownloadInterface> handle) {
+        if (destroyed) ++late_calls;
+        handle->StartDownload(target);
+    });
+    page()->RegisterDownloadUpdated([&](std::shared_ptr<CCallBackDownloadUpdatedInterface> handle) {
+        if (destroyed) ++late_calls;
+        if (handle->GetReceivedBytes() > 0) ++reports;
+    });
+    ASSERT_TRUE(page()->Load(server.Url()));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return reports > 0; }, 30000));
+
+    destroyed = true;
+    window_->DestroyPage();
+    oaktest::Spin(3000);
+    EXPECT_EQ(late_calls.load(), 0);
+    EXPECT_NE(FileSha256(target), Sha256(body));
+}
+
+TEST(DownloadHandles, WithoutAnImplementationAnswerDefaults) {
+    CCallBackBeforeDownloadInterface decision{std::shared_ptr<OakWebEngine::CCallBackBeforeDownload>()};
+    CCallBackBeforeDownloadInterface decision_copy = decision;
+    for (CCallBackBeforeDownloadInterface* handle : {&decision, &decision_copy}) {
+        EXPECT_EQ(handle->GetID(), -1);
+        EXPECT_TRUE(handle->GetURL().isEmpty());
+        EXPECT_TRUE(handle->GetSuggestedName().isEmpty());
+        handle->StartDownload("/nowhere");
+    }
+
+    CCallBackDownloadUpdatedInterface progress{std::shared_ptr<OakWebEngine::CCallBackDownloadUpdated>()};
+    CCallBackDownloadUpdatedInterface progress_copy = progress;
+    for (CCallBackDownloadUpdatedInterface* handle : {&progress, &progress_copy}) {
+        EXPECT_EQ(handle->GetID(), -1);
+        EXPECT_EQ(handle->GetPercentComplete(), -1);
+        EXPECT_EQ(handle->GetCurrentSpeed(), -1);
+        EXPECT_EQ(handle->GetReceivedBytes(), -1);
+        EXPECT_EQ(handle->GetTotalBytes(), -1);
+        EXPECT_EQ(handle->GetStartTime(), 0);
+        EXPECT_FALSE(handle->IsComplete());
+        EXPECT_FALSE(handle->IsInProgress());
+        EXPECT_TRUE(handle->GetURL().isEmpty());
+        EXPECT_TRUE(handle->GetFullPath().isEmpty());
+        handle->Pause();
+        handle->Resume();
+        handle->Cancel();
+    }
+}
+
+}  // namespace
