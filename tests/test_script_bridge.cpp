@@ -1,0 +1,154 @@
+// Host and page call each other by function name with string parameters.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include "OakTest.h"
+
+using OakWebEngine::CWebEnginePage;
+
+namespace {
+
+struct Call {
+    QString name;
+    QStringList params;
+};
+
+class ScriptBridge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(oaktest::StartEngine());
+        window_ = std::make_unique<oaktest::PageWindow>();
+        page()->SetJavaScriptCallBack([this](const QString& name, const QStringList& params) {
+            on_gui_thread_ = on_gui_thread_ && QThread::currentThread() == QCoreApplication::instance()->thread();
+            calls_.push_back({name, params});
+            return 0;
+        });
+    }
+    CWebEnginePage* page() { return window_->page(); }
+    bool Load(const QString& url) { return window_->LoadAndWait(url); }
+    // Waits for the next call named `name` and returns it.
+    Call Next(const QString& name, int timeout_ms = 15000) {
+        Call found;
+        oaktest::WaitUntil([&] {
+            for (size_t i = 0; i < calls_.size(); ++i) {
+                if (calls_[i].name == name) {
+                    found = calls_[i];
+                    calls_.erase(calls_.begin() + long(i));
+                    return true;
+                }
+            }
+            return false;
+        }, timeout_ms);
+        return found;
+    }
+
+    std::unique_ptr<oaktest::PageWindow> window_;
+    std::vector<Call> calls_;
+    bool on_gui_thread_ = true;
+};
+
+}  // namespace
+
+TEST_F(ScriptBridge, HostCallsReachThePageWithExactlyTheStringsPassed) {
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    const QStringList params = {
+        "It's", "C:\\dir", "\\'", "\"quoted\" and 'single'", "line\nbreak", "carriage\rreturn",
+        QString("sep") + QChar(0x2028) + "ara" + QChar(0x2029) + "tors", "</script><b>x</b>", "emoji 🌳 done",
+        "Grüße, 日本語, العربية", "", "tab\there", "back\\\\slashes\\", "${template}", "%s %d"};
+    page()->RunJavaScript("echo", params);
+    const Call echoed = Next("echo");
+    EXPECT_EQ(echoed.params, params);
+    EXPECT_TRUE(on_gui_thread_);
+}
+
+TEST_F(ScriptBridge, RunJavaScriptLogsAndRefusesWithoutABrowser) {
+    oaktest::LogCapture log;
+    page()->RunJavaScript("show", {"a", "b"});
+    EXPECT_TRUE(log.HasBody(4, "OakWebEngine", "[OakWebEngine::CWebEnginePage::RunJavaScript]RunJavaScript failed, cef browser is NULL."));
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    log.Clear();
+    page()->RunJavaScript("echo", {"a", "b"});
+    page()->RunJavaScript("callOnlyName", {});
+    EXPECT_TRUE(log.HasBody(2, "OakWebEngine",
+                            "[OakWebEngine::CWebEnginePage::RunJavaScript]execute JaveScript,function name: echo.,param[0]: a"));
+    EXPECT_TRUE(log.HasBody(4, "OakWebEngine",
+                            "[OakWebEngine::CWebEnginePage::RunJavaScript]execute JaveScript,function name: callOnlyName.,param is null "));
+    EXPECT_EQ(Next("echo").params, (QStringList{"a", "b"}));
+    EXPECT_TRUE(Next("lonely").params.isEmpty());
+    EXPECT_TRUE(oaktest::WaitUntil([&] {
+        return log.HasBody(3, "OakWebEngine",
+                           "[OakWebEngine::CClientHandler::OnProcessMessageReceived]excute <executeCefFunction>,called "
+                           "function name:lonely,param is null ");
+    }));
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine",
+                            "[OakWebEngine::CClientHandler::OnProcessMessageReceived]excute <executeCefFunction>,called "
+                            "function name:echo"));
+}
+
+TEST_F(ScriptBridge, PageValuesArriveAsText) {
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    EXPECT_EQ(Next("early").params, QStringList{"before load"});
+    page()->RunJavaScript("callTypes", {});
+    EXPECT_EQ(Next("f").params, (QStringList{"1", "42", "2.5", "x", "", "", ""}));
+    page()->RunJavaScript("callNoName", {});
+    EXPECT_EQ(Next("").params, QStringList{"a"});
+    page()->RunJavaScript("odd", {});
+    EXPECT_EQ(Next("odd").params, (QStringList{"", "", "", "nan", "inf", "0", "2.14748e+09", "1000000"}));
+}
+
+TEST_F(ScriptBridge, CallsWithoutACallbackAreDropped) {
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    Next("early");
+    page()->SetJavaScriptCallBack(nullptr);
+    page()->RunJavaScript("echo", {"dropped"});
+    oaktest::Spin(500);
+    page()->SetJavaScriptCallBack([this](const QString& name, const QStringList& params) {
+        calls_.push_back({name, params});
+        return 0;
+    });
+    page()->RunJavaScript("echo", {"kept"});
+    EXPECT_EQ(Next("echo").params, QStringList{"kept"});
+    EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(ScriptBridge, BurstsAndLargeStringsArriveWholeAndInOrder) {
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    page()->RunJavaScript("burst", {"10000"});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return calls_.size() >= 10001; }, 60000)) << calls_.size();
+    int expected = 0;
+    for (const Call& call : calls_) {
+        if (call.name != "burst") continue;
+        ASSERT_EQ(call.params, QStringList{QString::number(expected)});
+        ++expected;
+    }
+    EXPECT_EQ(expected, 10000);
+    page()->RunJavaScript("big", {"10"});
+    const Call big = Next("big", 60000);
+    ASSERT_EQ(big.params.size(), 1);
+    EXPECT_EQ(big.params[0].size(), 10 * 1024 * 1024);
+}
+
+TEST_F(ScriptBridge, FramesCallLikeTheMainFrame) {
+    oaktest::HttpServer other_origin;
+    other_origin.Route("/child", {200, "text/html", "<script>executeCefFunction('fromFrame', 'cross-origin', 8)</script>", {}});
+    oaktest::HttpServer top;
+    top.Route("/top", {200, "text/html",
+                       ("<iframe src='" + other_origin.Url("/child").replace("127.0.0.1", "localhost") + "'></iframe>").toUtf8(),
+                       {}});
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_frames.html")));
+    EXPECT_EQ(Next("fromFrame").params, (QStringList{"same-origin", "7"}));
+    page()->Load(top.Url("/top"));
+    EXPECT_EQ(Next("fromFrame").params, (QStringList{"cross-origin", "8"}));
+}
+
+TEST_F(ScriptBridge, PageLearnsTheHostProcessId) {
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    EXPECT_TRUE(oaktest::WaitUntil([&] {
+        page()->RunJavaScript("reportProcessId", {});
+        return Next("pid", 500).params == QStringList{QString::number(getpid())};
+    }));
+}
