@@ -1,0 +1,65 @@
+#include "WebDevToolDialog.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+
+#include <platform/Windows.h>
+
+namespace OakWebEngine {
+
+namespace {
+
+// Native windows are placed in screen pixels; the dialog's rectangle is in logical ones.
+CefRect ScreenRect(const QWidget* widget) {
+    const qreal ratio = widget->devicePixelRatioF() > 0 ? widget->devicePixelRatioF() : 1.0;
+    const QRect area = widget->rect();
+    return CefRect(qRound(area.x() * ratio), qRound(area.y() * ratio), qRound(area.width() * ratio),
+                   qRound(area.height() * ratio));
+}
+
+}  // namespace
+
+CWebDevToolDialog::CWebDevToolDialog(QWidget* parent) : QDialog(parent), dev_tools_client(new CClientHandler()) {
+    setWindowTitle(tr("Developer Tools"));
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+    connect(dev_tools_client.get(), &CClientHandler::SignalBrowserCreated, this, &CWebDevToolDialog::OnSetCefBrowser);
+}
+
+CWebDevToolDialog::~CWebDevToolDialog() {
+    dev_tools_browser = nullptr;
+    dev_tools_client = nullptr;
+    inspected_browser = nullptr;
+}
+
+void CWebDevToolDialog::SetInspectedBrowser(CefRefPtr<CefBrowser> browser) {
+    inspected_browser = browser;
+}
+
+void CWebDevToolDialog::CreateDevToolsBrowser() {
+    if (!inspected_browser) return;
+    CefWindowInfo window_info;
+    window_info.SetAsChild(static_cast<CefWindowHandle>(winId()), ScreenRect(this));
+    CefBrowserSettings settings;
+    settings.sans_serif_font_family = CefString(u"SimHei");
+    inspected_browser->GetHost()->ShowDevTools(window_info, dev_tools_client.get(), settings, CefPoint(0, 0));
+}
+
+void CWebDevToolDialog::OnSetCefBrowser(void* ptr_cefBroser) {
+    dev_tools_browser = static_cast<CefBrowser*>(ptr_cefBroser);
+}
+
+void CWebDevToolDialog::resizeEvent(QResizeEvent* event) {
+    if (dev_tools_browser) {
+        const CefRect area = ScreenRect(this);
+        platform::MoveWindow(dev_tools_browser->GetHost()->GetWindowHandle(), area.x, area.y, area.width, area.height,
+                             true);
+    }
+    QDialog::resizeEvent(event);
+}
+
+void CWebDevToolDialog::closeEvent(QCloseEvent* event) {
+    if (inspected_browser) inspected_browser->GetHost()->CloseDevTools();
+    QDialog::closeEvent(event);
+}
+
+}  // namespace OakWebEngine
