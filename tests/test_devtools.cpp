@@ -1,0 +1,156 @@
+// The page's developer-tools dialog with Chromium's real tools in it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <QDialog>
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "OakTest.h"
+
+namespace {
+
+// Set before anything reads fontconfig's configuration: it gives the machine a "SimHei".
+const bool kFontsConfigured = setenv("FONTCONFIG_FILE", OAK_TEST_DATA_DIR "/devtools_fonts.conf", 1) == 0;
+
+QList<QDialog*> Dialogs(OakWebEngine::CWebEnginePage* page) {
+    return page->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The tools' view, once its page shows the developer tools.
+QWebEngineView* ToolsView(QDialog* dialog) {
+    const QList<QWebEngineView*> views = dialog->findChildren<QWebEngineView*>();
+    if (views.size() != 1 || !views[0]->url().toString().startsWith("devtools://devtools/")) return nullptr;
+    return views[0];
+}
+
+// The tools' host window: the dialog's native child that holds the view.
+QWidget* ToolsWindow(QDialog* dialog) {
+    QWebEngineView* view = ToolsView(dialog);
+    return view ? view->parentWidget() : nullptr;
+}
+
+QVariant RunScript(QWebEnginePage* page, const QString& code) {
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(code, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    oaktest::WaitUntil([&] { return done; });
+    return result;
+}
+
+// Widths of one text in the generic sans-serif family, in DejaVu Sans Mono and in DejaVu Sans.
+QVariantList SansSerifWidths(QWebEnginePage* page) {
+    return RunScript(page, R"((() => {
+        const width = family => {
+            const span = document.createElement('span');
+            span.style.cssText = 'position:absolute;white-space:pre;font-size:40px;font-family:' + family;
+            span.textContent = 'iiiiWWWW';
+            document.body.appendChild(span);
+            const result = span.getBoundingClientRect().width;
+            span.remove();
+            return result;
+        };
+        return [width('sans-serif'), width('"DejaVu Sans Mono"'), width('"DejaVu Sans"')];
+    })())").toList();
+}
+
+class DevTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kFontsConfigured);
+        ASSERT_TRUE(oaktest::StartEngine());
+        window_ = std::make_unique<oaktest::PageWindow>();
+    }
+    OakWebEngine::CWebEnginePage* page() const { return window_->page(); }
+    // Loads a page and opens its tools; the dialog once the tools show.
+    QDialog* OpenTools() {
+        if (!window_->LoadAndWait("data:text/html,<title>inspected</title><body>inspected</body>")) return nullptr;
+        page()->OpenDeveloperDebugTool();
+        QDialog* dialog = nullptr;
+        oaktest::WaitUntil([&] {
+            dialog = Dialogs(page()).value(0);
+            return dialog && ToolsView(dialog);
+        });
+        return dialog;
+    }
+
+    std::unique_ptr<oaktest::PageWindow> window_;
+};
+
+TEST_F(DevTools, BeforeTheBrowserExistsNothingOpens) {
+    page()->OpenDeveloperDebugTool();
+    oaktest::Spin(500);
+    EXPECT_TRUE(Dialogs(page()).isEmpty());
+}
+
+TEST_F(DevTools, OneDialogShowsTheToolsOfThePage) {
+    QDialog* dialog = OpenTools();
+    ASSERT_NE(dialog, nullptr);
+    page()->OpenDeveloperDebugTool();
+    oaktest::Spin(1000);
+
+    ASSERT_EQ(Dialogs(page()).size(), 1);
+    EXPECT_EQ(dialog->metaObject()->className(), QByteArray("OakWebEngine::CWebDevToolDialog"));
+    EXPECT_EQ(dialog->windowTitle(), "Developer Tools");
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->size(), QSize(800, 600));
+    ASSERT_NE(ToolsView(dialog), nullptr);
+    QWebEnginePage* inspected = ToolsView(dialog)->page()->inspectedPage();
+    ASSERT_NE(inspected, nullptr);
+    EXPECT_EQ(inspected->title(), "inspected");
+    EXPECT_EQ(ToolsWindow(dialog)->geometry(), QRect(0, 0, 800, 600));
+}
+
+TEST_F(DevTools, ResizingTheDialogMovesTheToolsWindow) {
+    QDialog* dialog = OpenTools();
+    ASSERT_NE(dialog, nullptr);
+    dialog->resize(1000, 700);
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return ToolsWindow(dialog)->geometry() == QRect(0, 0, 1000, 700); }, 3000));
+}
+
+TEST_F(DevTools, ClosingEndsTheToolsAndTheNextCallReopensTheSameDialog) {
+    QDialog* dialog = OpenTools();
+    ASSERT_NE(dialog, nullptr);
+    QPointer<QWebEngineView> first = ToolsView(dialog);
+    dialog->resize(1000, 700);
+    dialog->close();
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return first.isNull(); }));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(page()->findChildren<QWebEngineView*>().size(), 1);  // the page's own view only
+
+    page()->OpenDeveloperDebugTool();
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return ToolsView(dialog) != nullptr; }));
+    EXPECT_EQ(Dialogs(page()), QList<QDialog*>{dialog});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->size(), QSize(800, 600));
+    EXPECT_EQ(ToolsView(dialog)->page()->inspectedPage()->title(), "inspected");
+}
+
+TEST_F(DevTools, ToolsResolveSansSerifToSimHei) {
+    QDialog* dialog = OpenTools();
+    ASSERT_NE(dialog, nullptr);
+    QWebEnginePage* tools = ToolsView(dialog)->page();
+    EXPECT_EQ(tools->settings()->fontFamily(QWebEngineSettings::SansSerifFont), "SimHei");
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return RunScript(tools, "document.readyState") == "complete"; }));
+
+    const QVariantList in_tools = SansSerifWidths(tools);
+    ASSERT_EQ(in_tools.size(), 3);
+    EXPECT_DOUBLE_EQ(in_tools[0].toDouble(), in_tools[1].toDouble());  // SimHei's stand-in
+    EXPECT_NE(in_tools[0].toDouble(), in_tools[2].toDouble());
+    // The inspected page keeps the machine's sans-serif.
+    const QVariantList in_page = SansSerifWidths(ToolsView(dialog)->page()->inspectedPage());
+    ASSERT_EQ(in_page.size(), 3);
+    EXPECT_NE(in_page[0].toDouble(), in_page[1].toDouble());
+}
+
+}  // namespace
