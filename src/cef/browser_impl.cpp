@@ -79,6 +79,11 @@ void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString&, int) 
     }
     const QString script = QString::fromStdU16String(code.ToString16());
     std::shared_ptr<BrowserState> state = state_;
+    // Running a script is asynchronous already; on the GUI thread a queued hop would only add latency.
+    if (OnGuiThread()) {
+        if (state->view) state->view->RunScript(script);
+        return;
+    }
     PostToGui([state, script] {
         if (state->view) state->view->RunScript(script);
     });

@@ -1,6 +1,15 @@
 #include "ui_thread.h"
 
+#include <chrono>
+
 namespace cefrt {
+
+namespace {
+
+// Callbacks come in bursts (a page reply, a load's events): waking a sleeping thread costs more.
+constexpr std::chrono::microseconds kSpinBeforeSleep{200};
+
+}  // namespace
 
 UiThread::~UiThread() {
     Stop();
@@ -38,6 +47,7 @@ bool UiThread::Post(std::function<void()> task) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!running_ || stopping_) return false;
         tasks_.push_back(std::move(task));
+        pending_.store(true, std::memory_order_release);
     }
     wake_.notify_one();
     return true;
@@ -58,10 +68,21 @@ void UiThread::Run() {
         std::function<void()> task;
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            if (tasks_.empty() && !stopping_) {
+                // A reply often follows within microseconds: look again briefly before sleeping.
+                lock.unlock();
+                const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+                while (std::chrono::steady_clock::now() < until) {
+                    if (pending_.load(std::memory_order_acquire)) break;
+                    std::this_thread::yield();
+                }
+                lock.lock();
+            }
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
             if (tasks_.empty()) return;  // stopping and drained
             task = std::move(tasks_.front());
             tasks_.pop_front();
+            pending_.store(!tasks_.empty(), std::memory_order_release);
         }
         task();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -29,6 +30,7 @@ private:
     std::thread::id id_;
     bool running_ = false;
     bool stopping_ = false;
+    std::atomic<bool> pending_{false};
 };
 
 }  // namespace cefrt

@@ -55,8 +55,10 @@
         };
     }
 
+    // The top frame is known to the host; only subframes say who they are.
     function frameInfo(kind, extra) {
-        var message = { kind: kind, top: isTop, key: frameKey, url: String(location.href), name: String(window.name || '') };
+        var message = isTop ? { kind: kind, top: true }
+                            : { kind: kind, top: false, key: frameKey, url: String(location.href), name: String(window.name || '') };
         if (extra) for (var k in extra) message[k] = extra[k];
         return message;
     }
