@@ -31,7 +31,8 @@ QString ProbePath() {
 }
 
 // Runs the probe in `dir` with `args`; `config` (if not null) becomes the "config" file there.
-ProbeRun RunProbe(const QStringList& args, const char* config = nullptr, QString dir = QString()) {
+ProbeRun RunProbe(const QStringList& args, const char* config = nullptr, QString dir = QString(),
+                  int* exit_code = nullptr) {
     QTemporaryDir temp;
     if (dir.isEmpty()) dir = temp.path();
     if (config) {
@@ -46,6 +47,7 @@ ProbeRun RunProbe(const QStringList& args, const char* config = nullptr, QString
     probe.setWorkingDirectory(dir);
     probe.start(ProbePath(), args);
     probe.waitForFinished(60000);
+    if (exit_code) *exit_code = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
     return {QString::fromUtf8(probe.readAllStandardOutput()), QString::fromUtf8(probe.readAllStandardError())};
 }
 
@@ -188,4 +190,13 @@ TEST(EngineStartup, MissingOrNonExecutableSubprocessFailsInit) {
         EXPECT_FALSE(run.err.contains("Init succeed"));
     }
     QFile::remove(not_executable);
+}
+
+TEST(EngineStartup, ExitWithoutShutdownIsClean) {
+    int exit_code = -2;
+    const ProbeRun run = RunProbe({"--load", "data:text/html,<title>left open</title>", "--hold", "3000",
+                                   "--uninit", "0"}, nullptr, QString(), &exit_code);
+    EXPECT_TRUE(run.out.contains("LOADED")) << run.out.toStdString();
+    EXPECT_EQ(exit_code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("[OakWebEngine::COakWebEngine::UninitImp] Uninit succeed.["));
 }

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     QString load_url;
     int hold_ms = 0;
+    bool uninit = true;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString option = args[i];
         const QString value = args[i + 1];
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
             load_url = value;
         } else if (option == "--hold") {
             hold_ms = value.toInt();
+        } else if (option == "--uninit") {
+            uninit = value == "1";
         }
     }
     const bool started = engine->Init(OakWebEngine::EngineTypeChromium);
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(hold_ms, &app, &QApplication::quit);
         app.exec();
     }
+    if (!uninit) return 0;  // the page stays, the engine shuts down at static destruction
     delete page;
     engine->UninitImp();
     return 0;

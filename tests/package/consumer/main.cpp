@@ -1,0 +1,30 @@
+// A host built against the installed package: shows a page, prints its title, exits.
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+#include <OakWebEngine/OakWebEngine.h>
+#include <OakWebEngine/WebEnginePage.h>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
+    int code = 3;
+    {
+        OakWebEngine::CWebEnginePage page(nullptr);
+        QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalTitleChange, [&code](const QString& title) {
+            if (title != "consumer ok") return;
+            std::printf("%s\n", title.toUtf8().constData());
+            code = 0;
+            QApplication::quit();
+        });
+        page.resize(320, 240);
+        page.show();
+        page.Load("data:text/html,<title>consumer ok</title>");
+        QTimer::singleShot(30000, &app, &QApplication::quit);
+        app.exec();
+    }
+    OakWebEngine::COakWebEngine::Instance()->UninitImp();
+    return code;
+}
