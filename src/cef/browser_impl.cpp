@@ -245,7 +245,14 @@ bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> 
         const QRect geometry = LogicalRect(parent, window_info.x, window_info.y, window_info.width, window_info.height);
         auto* view = new BrowserView(browser, parent, geometry, settings);
         view->NotifyCreated();
-        view->Load(url);
+        // The window shows and navigates once the GUI work that OnAfterCreated queued has run (a host
+        // sizes the window there): Chromium pays dearly for a resize of a view it has shown.
+        std::shared_ptr<BrowserState> state = browser->state();
+        Runtime::Get().ui.Post([state, url] {
+            PostToGui([state, url] {
+                if (state->view) state->view->Start(url);
+            });
+        });
     });
     return true;
 }

@@ -114,7 +114,6 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
 
     host_->installEventFilter(this);
     view_->installEventFilter(this);
-    host_->show();
 
     {
         std::lock_guard<std::mutex> lock(browser_->state()->mutex);
@@ -131,6 +130,11 @@ BrowserView::~BrowserView() {
 void BrowserView::NotifyCreated() {
     Notify<CefLifeSpanHandler>(&CefClient::GetLifeSpanHandler,
                                [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnAfterCreated(b.get()); });
+}
+
+void BrowserView::Start(const QUrl& url) {
+    if (host_) host_->show();
+    Load(url);
 }
 
 void BrowserView::Load(const QUrl& url) {
@@ -210,6 +214,7 @@ void BrowserView::ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, co
     }
     devtools_ = new BrowserView(tools, parent, geometry, settings, page_);
     devtools_->NotifyCreated();
+    devtools_->Start(QUrl());
 }
 
 void BrowserView::CloseDevTools() {

@@ -43,6 +43,8 @@ public:
 
     // Tells the client about the new browser; call before the first load.
     void NotifyCreated();
+    // Shows the window and starts its first navigation.
+    void Start(const QUrl& url);
     void Load(const QUrl& url);
     // Destroys the host window with the view and page; the client hears OnBeforeClose.
     void Close();
