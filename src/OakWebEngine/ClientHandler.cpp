@@ -30,6 +30,10 @@ void ForgetBrowser(int browser_id, CClientHandler* handler) {
         if (entry != g_window_handler_map.end() && entry->second == handler) g_window_handler_map.erase(entry);
         g_browser_page_window.erase(page);
     }
+    for (auto it = g_host_window_browser_map.begin(); it != g_host_window_browser_map.end();) {
+        if (it->second.browser->GetIdentifier() == browser_id) it = g_host_window_browser_map.erase(it);
+        else ++it;
+    }
     g_browser_list.erase(std::remove_if(g_browser_list.begin(), g_browser_list.end(),
                                         [browser_id](const CefRefPtr<CefBrowser>& browser) {
                                             return browser->GetIdentifier() == browser_id;
@@ -50,7 +54,11 @@ CClientHandler::CClientHandler(QObject* parent) : QObject(parent) {
 
 CClientHandler::~CClientHandler() {
     std::lock_guard<std::mutex> lock(g_handler_count_mutex);
-    --g_handler_count;
+    if (--g_handler_count == 0 && g_hook_installed) {
+        platform::UnhookWindowsHookEx(g_message_hook);
+        g_message_hook = nullptr;
+        g_hook_installed = false;
+    }
 }
 
 void CClientHandler::AddRef() const {
@@ -106,6 +114,15 @@ void CClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
     const platform::WindowHandle page_window = platform::GetParent(host_window);
     g_window_handler_map[page_window] = this;
     g_browser_page_window[browser->GetIdentifier()] = page_window;
+    g_host_window_browser_map.emplace(host_window, RegisteredBrowser{browser, page_window, g_browser_order++});
+    {
+        std::lock_guard<std::mutex> lock(g_handler_count_mutex);
+        if (!g_hook_installed) {
+            g_message_hook = platform::SetWindowsHookEx(platform::WH_GETMESSAGE, MouseMessageHookProc, nullptr,
+                                                        platform::GetCurrentThreadId());
+            g_hook_installed = g_message_hook != nullptr;
+        }
+    }
 
     CefRefPtr<CefFrame> main_frame = browser->GetMainFrame();
     const std::string url = main_frame ? main_frame->GetURL().ToString() : std::string();

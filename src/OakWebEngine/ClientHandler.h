@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <OakWebEngine/DownloadInterface.h>
+#include <platform/MessageHook.h>
 
 #include "cef/cef_handlers.h"
 
@@ -87,6 +88,10 @@ public:
     void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
                            CefRefPtr<CefDownloadItemCallback> callback) override;
 
+    // The mouse monitor's report of one message over this handler's browser; UI thread only.
+    void HandleMessageEvent(int code, platform::WPARAM w_param, platform::LPARAM l_param,
+                            platform::WindowHandle page_window);
+
     // Reference counting; the last release deletes the handler on its own thread.
     void AddRef() const override;
     bool Release() const override;
@@ -116,5 +121,8 @@ private:
     std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> download_updated_callback;
     CefRefCount ref_count_;
 };
+
+// The thread message hook of the mouse monitor, installed on the runtime's UI thread.
+platform::LRESULT MouseMessageHookProc(int code, platform::WPARAM w_param, platform::LPARAM l_param);
 
 }  // namespace OakWebEngine

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <platform/Displays.h>
 
@@ -18,13 +19,14 @@ bool AnyDisplayAboveFullHd() {
     }
 }
 
-float MonitorScaleFactor(platform::WindowHandle window) {
+float MonitorScaleFactor(QWidget* widget) {
     float scale = 1.0f;
     if (QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling)) {
         platform::MonitorInfo monitor;
-        int width = 0, height = 0;
-        if (platform::Displays().MonitorFromWindow(window, monitor) &&
-            platform::Displays().CurrentMode(monitor.device, width, height)) {
+        if (platform::Displays().MonitorFromWindow(static_cast<platform::WindowHandle>(widget->winId()), monitor)) {
+            // A failed mode query leaves 0 x 0, which no screen matches.
+            int width = 0, height = 0;
+            platform::Displays().CurrentMode(monitor.device, width, height);
             qDebug() << "[kqz-4k]main GetMonitorInfo Physical:" << width << "-" << height;
             for (QScreen* screen : QGuiApplication::screens()) {
                 if (!screen) continue;

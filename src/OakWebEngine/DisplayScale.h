@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/Windows.h>
+class QWidget;
 
 namespace OakWebEngine {
 
@@ -8,7 +8,8 @@ namespace OakWebEngine {
 bool AnyDisplayAboveFullHd();
 
 // The device pixel ratio of the Qt screen whose logical size times its ratio equals the physical
-// size of the window's monitor; 1 when Qt's high-DPI scaling is off or no screen matches.
-float MonitorScaleFactor(platform::WindowHandle window);
+// size of the monitor nearest the widget's native window; 1 when Qt's high-DPI scaling is off or no
+// screen matches. Only with the scaling on does it give the widget a native window.
+float MonitorScaleFactor(QWidget* widget);
 
 }  // namespace OakWebEngine

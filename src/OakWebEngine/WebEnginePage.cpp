@@ -8,6 +8,7 @@
 #include "ClientHandler.h"
 #include "DisplayScale.h"
 #include "OakLog.h"
+#include "PageWindows.h"
 #include "WebEnginePagePrivate.h"
 
 namespace OakWebEngine {
@@ -16,6 +17,16 @@ namespace {
 
 CefString ToCef(const QString& text) {
     return CefString(text.toStdU16String());
+}
+
+// Refreshes the mouse monitor's copy of the page, which the UI thread reads instead of the widget.
+void PublishMouseFacts(CWebEnginePage* page, CWebEnginePagePrivate* d) {
+    const platform::WindowHandle window = static_cast<platform::WindowHandle>(page->internalWinId());
+    if (d->published_window && d->published_window != window) ForgetPageWindow(d->published_window);
+    d->published_window = window;
+    if (window)
+        PublishPageWindow(window, PageWindowState{reinterpret_cast<std::intptr_t>(page), d->enable_mouse_event_monitor,
+                                                  page->width(), page->height()});
 }
 
 }  // namespace
@@ -38,9 +49,11 @@ CWebEnginePage::CWebEnginePage(QWidget* parent) : QWidget(parent), d_ptr(new CWe
     using namespace std::placeholders;
     handler->SetBeforeDownloadCallBack(std::bind(&CWebEnginePage::OnBeforeDownload, this, _1, _2));
     handler->SetDownloadUpdatedCallBack(std::bind(&CWebEnginePage::OnDownloadUpdated, this, _1, _2));
+    PublishMouseFacts(this, d_ptr);
 }
 
 CWebEnginePage::~CWebEnginePage() {
+    ForgetPageWindow(d_ptr->published_window);
     // The handler can outlive the page: no callback may reach it from here on.
     d_ptr->client_handler->SetBeforeDownloadCallBack(nullptr);
     d_ptr->client_handler->SetDownloadUpdatedCallBack(nullptr);
@@ -69,6 +82,7 @@ bool CWebEnginePage::CreateWebPage(const QString& url) {
     qDebug() << "create web browser scale_factor=" << k;
     const WId window = winId();
     if (window == 0) return false;
+    PublishMouseFacts(this, d_ptr);
     const QRect area = rect();
     const int x = area.left();
     const int y = area.top();
@@ -109,8 +123,9 @@ void CWebEnginePage::paintEvent(QPaintEvent* event) {
 }
 
 void CWebEnginePage::resizeEvent(QResizeEvent* event) {
-    const float factor = MonitorScaleFactor(static_cast<platform::WindowHandle>(winId()));
+    const float factor = MonitorScaleFactor(this);
     qDebug() << "resizeEvent scale_factor=" << factor;
+    if (d_ptr) PublishMouseFacts(this, d_ptr);
     if (d_ptr && d_ptr->cef_browser) {
         const QRect area = rect();
         platform::MoveWindow(d_ptr->cef_browser->GetHost()->GetWindowHandle(), area.x(), area.y(),
@@ -190,7 +205,9 @@ bool CWebEnginePage::GetCurrentURL(QString& url) {
 }
 
 void CWebEnginePage::EnableMouseEventMonitor(bool enable) {
-    if (d_ptr) d_ptr->enable_mouse_event_monitor = enable;
+    if (!d_ptr) return;
+    d_ptr->enable_mouse_event_monitor = enable;
+    PublishMouseFacts(this, d_ptr);
 }
 
 bool CWebEnginePage::GetEnbaleMouseEventMonitor() {

@@ -21,6 +21,7 @@
 #include <platform/Windows.h>
 
 #include "context_menu.h"
+#include "input_messages.h"
 #include "key_events.h"
 #include "net_errors.h"
 #include "page_scripts.h"
@@ -82,13 +83,13 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
     host_->setGeometry(geometry);
     auto* layout = new QVBoxLayout(host_);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new OakWebView(this, host_);
+    view_ = new OakWebView(this, InputMessages::Frame(host_));
     page_ = new OakWebPage(this, runtime.profile, view_);
     if (!settings.sans_serif_font_family.empty())
         page_->settings()->setFontFamily(QWebEngineSettings::SansSerifFont,
                                          QString::fromStdU16String(settings.sans_serif_font_family.ToString16()));
     view_->setPage(page_);
-    layout->addWidget(view_);
+    view_->parentWidget()->layout()->addWidget(view_);
 
     if (inspected_) {
         inspected_->setDevToolsPage(page_);
@@ -500,6 +501,7 @@ void BrowserView::WatchFocusProxy() {
     if (focus_proxy_) focus_proxy_->removeEventFilter(this);
     focus_proxy_ = proxy;
     proxy->installEventFilter(this);
+    InputMessages::Watch(proxy);
 }
 
 }  // namespace cefrt

@@ -30,8 +30,14 @@ public:
     virtual bool CurrentMode(const QString& device, int& width, int& height) = 0;
 };
 
-DisplaySource& Displays();
+// Visible outside the library that links this layer in, so a test's replacement reaches the
+// library's own copy of the source.
+#ifndef PLATFORM_SOURCE_API
+#define PLATFORM_SOURCE_API __attribute__((visibility("default")))
+#endif
+
+PLATFORM_SOURCE_API DisplaySource& Displays();
 // Replaces the source (nullptr restores the X11 RandR one); the caller keeps ownership.
-void SetDisplaySource(DisplaySource* source);
+PLATFORM_SOURCE_API void SetDisplaySource(DisplaySource* source);
 
 }  // namespace platform

@@ -1,0 +1,96 @@
+// Without Qt's high-DPI attribute: the browser window takes the page's size, factor 1. The display
+// table of isEnableHighDPI through a fake monitor configuration.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <platform/Displays.h>
+
+#include "DisplayScale.h"
+#include "OakTest.h"
+
+namespace {
+
+std::mutex g_debug_mutex;
+QStringList g_debug;
+
+void CaptureDebug(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg) return;
+    std::lock_guard<std::mutex> lock(g_debug_mutex);
+    g_debug << message;
+}
+
+QStringList DebugLines() {
+    std::lock_guard<std::mutex> lock(g_debug_mutex);
+    return g_debug;
+}
+
+class FakeDisplays : public platform::DisplaySource {
+public:
+    explicit FakeDisplays(std::vector<QSize> sizes) : sizes_(std::move(sizes)) {}
+    bool EnumDisplayDevice(int index, platform::DisplayDevice& device) override {
+        if (index < 0 || index >= int(sizes_.size())) return false;
+        device.name = QString("fake-%1").arg(index);
+        device.width = sizes_[size_t(index)].width();
+        device.height = sizes_[size_t(index)].height();
+        return true;
+    }
+    bool MonitorFromWindow(platform::WindowHandle, platform::MonitorInfo&) override { return false; }
+    bool CurrentMode(const QString&, int&, int&) override { return false; }
+
+private:
+    std::vector<QSize> sizes_;
+};
+
+TEST(DisplayScaling, WithoutHighDpiAttributeTheBrowserWindowIsThePageSize) {
+    ASSERT_FALSE(QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling));
+    ASSERT_TRUE(oaktest::StartEngine());
+    EXPECT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--force-device-scale-factor=1"));
+    oaktest::PageWindow window(800, 600);
+    QtMessageHandler previous = qInstallMessageHandler(CaptureDebug);
+    ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("scaling_page.html")));
+    qInstallMessageHandler(previous);
+
+    const QStringList lines = DebugLines();
+    EXPECT_TRUE(lines.contains("create web browser scale_factor= 0.9999"));
+    EXPECT_TRUE(lines.contains("resizeEvent winRect= 0 0 799 599"));
+    EXPECT_TRUE(lines.contains("resizeEvent scale_factor= 1"));
+    EXPECT_FALSE(lines.filter("[kqz-4k]").size());
+
+    const QList<QWidget*> hosts = window.page()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(hosts.size(), 1);
+    QRect host, page;
+    ASSERT_TRUE(platform::GetWindowRect(hosts[0]->winId(), host));
+    ASSERT_TRUE(platform::GetWindowRect(window.page()->winId(), page));
+    EXPECT_EQ(host.size(), QSize(800, 600));
+    EXPECT_EQ(host.topLeft(), page.topLeft());
+}
+
+TEST(DisplayScaling, AnyDisplayAboveFullHd) {
+    struct Case {
+        std::vector<QSize> displays;
+        bool expected;
+    };
+    const Case cases[] = {
+        {{{1920, 1080}}, false},
+        {{{1920, 1200}}, true},
+        {{{2560, 1080}}, true},
+        {{{1920, 1080}, {3840, 2160}}, true},
+        {{}, false},
+    };
+    for (const Case& c : cases) {
+        FakeDisplays fake(c.displays);
+        platform::SetDisplaySource(&fake);
+        EXPECT_EQ(OakWebEngine::AnyDisplayAboveFullHd(), c.expected) << c.displays.size();
+        platform::SetDisplaySource(nullptr);
+    }
+    FakeDisplays one({{2560, 1080}});
+    platform::SetDisplaySource(&one);
+    QtMessageHandler previous = qInstallMessageHandler(CaptureDebug);
+    OakWebEngine::AnyDisplayAboveFullHd();
+    qInstallMessageHandler(previous);
+    platform::SetDisplaySource(nullptr);
+    EXPECT_TRUE(DebugLines().contains("Screan: 0       2560      1080"));
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// With Qt's high-DPI attribute on a 3840 x 2160 X screen that Qt reports as 1920 x 1080 at ratio 2:
+// the browser window is scaled by 2, the page's script sees its logical size, and mouse
+// coordinates reach the page in its logical pixels. The test starts its own Xvfb of that size.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QScreen>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <platform/Windows.h>
+
+#include "OakTest.h"
+
+namespace {
+
+QStringList g_debug;
+
+void CaptureDebug(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg) g_debug << message;
+}
+
+// An Xvfb of its own; its display number comes back through -displayfd.
+pid_t StartXvfb(const char* screen) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", (char*)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    const ssize_t n = read(fds[0], number, sizeof(number) - 1);
+    close(fds[0]);
+    if (n <= 0) return -1;
+    setenv("DISPLAY", (":" + std::string(number, size_t(n)).substr(0, std::string(number).find('\n'))).c_str(), 1);
+    return pid;
+}
+
+TEST(DisplayScalingHighDpi, FactorTwoScalesTheBrowserWindowAndNotThePage) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_EQ(screen->geometry().size(), QSize(1920, 1080));
+    ASSERT_EQ(screen->devicePixelRatio(), 2.0);
+    ASSERT_TRUE(oaktest::StartEngine());
+    EXPECT_FALSE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("force-device-scale-factor"));
+
+    oaktest::PageWindow window(800, 600);
+    QStringList reported;
+    window.page()->SetJavaScriptCallBack([&reported](const QString& name, const QStringList& params) {
+        if (name == "size") reported = params;
+        return 0;
+    });
+    g_debug.clear();
+    QtMessageHandler previous = qInstallMessageHandler(CaptureDebug);
+    ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("scaling_page.html")));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_debug.contains("[kqz-4k]main GetMonitorInfo Physical: 3840 - 2160")) << g_debug.join('\n').toStdString();
+    EXPECT_TRUE(g_debug.contains("[kqz-4k]main QScreen: 1920 - 1080"));
+    EXPECT_TRUE(g_debug.contains("[kqz-4k]screen dprVal 2"));
+    EXPECT_TRUE(g_debug.contains("resizeEvent scale_factor= 2"));
+
+    const QList<QWidget*> hosts = window.page()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(hosts.size(), 1);
+    QRect host;
+    ASSERT_TRUE(platform::GetWindowRect(hosts[0]->winId(), host));
+    EXPECT_EQ(host.size(), QSize(1600, 1200));
+
+    window.page()->RunJavaScript("ReportSize", {});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return !reported.isEmpty(); }, 5000));
+    EXPECT_EQ(reported, QStringList({"800", "600", "2"}));
+
+    // The cursor at screen pixel (1000, 700) is logical (500, 350) in the page.
+    QRect page;
+    ASSERT_TRUE(platform::GetWindowRect(window.page()->winId(), page));
+    std::vector<QPoint> moves;
+    QObject::connect(window.page(), &OakWebEngine::CWebEnginePage::SignalMouseMoveEvent,
+                     [&moves](const OakWebEngine::MouseEventData& d) { moves.push_back({d.x_pos, d.y_pos}); });
+    QProcess::execute("xdotool", {"mousemove", QString::number(page.left() + 996), QString::number(page.top() + 696)});
+    QProcess::execute("xdotool", {"mousemove", QString::number(page.left() + 1000), QString::number(page.top() + 700)});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return !moves.empty() && moves.back() == QPoint(500, 350); }, 3000));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const pid_t xvfb = StartXvfb("3840x2160x24");
+    if (xvfb <= 0) return 1;
+    setenv("OAK_LOG_STDERR", "0", 0);
+    setenv("QT_SCREEN_SCALE_FACTORS", "2", 1);
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    int result = 1;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    kill(xvfb, SIGTERM);
+    return result;
+}
