@@ -200,3 +200,29 @@ TEST(EngineStartup, ExitWithoutShutdownIsClean) {
     EXPECT_EQ(exit_code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("[OakWebEngine::COakWebEngine::UninitImp] Uninit succeed.["));
 }
+
+TEST(EngineStartup, TwoHostsInOneDirectoryBothShowPages) {
+    QTemporaryDir dir;
+    oaktest::HttpServer server;
+    server.Route("/ls", {200, "text/html",
+                         "<script>localStorage.setItem('k', 'v'); document.title = 'stored ' + localStorage.getItem('k');"
+                         "</script>", {}});
+    QProcess first, second;
+    for (QProcess* probe : {&first, &second}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("OAK_LOG_STDERR", "1");
+        probe->setProcessEnvironment(environment);
+        probe->setWorkingDirectory(dir.path());
+        probe->start(ProbePath(), {"--load", server.Url("/ls"), "--hold", "6000"});
+        ASSERT_TRUE(probe->waitForStarted());
+        oaktest::Spin(300);
+    }
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return first.state() == QProcess::NotRunning && second.state() == QProcess::NotRunning; }, 60000));
+    const QString first_out = QString::fromUtf8(first.readAllStandardOutput());
+    const QString second_out = QString::fromUtf8(second.readAllStandardOutput());
+    const QString second_err = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(first_out.contains("TITLE stored v")) << first_out.toStdString();
+    EXPECT_TRUE(second_out.contains("TITLE stored v")) << second_out.toStdString();
+    EXPECT_TRUE(second_err.contains("is in use by another process; this one stores in " + dir.path() + "/cache/instance-2."));
+    EXPECT_FALSE(second_err.contains("database is locked")) << second_err.toStdString();
+}

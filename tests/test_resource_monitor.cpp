@@ -398,6 +398,18 @@ std::map<unsigned long, std::int64_t> SubprocessTimes() {
     return used;
 }
 
+// Chromium's subprocesses start with the first browser, not with the engine.
+TEST_F(WithoutEngine, StartedEngineRunsNoSubprocessBeforeAPage) {
+    ASSERT_TRUE(oaktest::StartEngine());
+    oaktest::Spin(1000);
+    int cpu = -7, used = -7, total = -7;
+    page_.GetOakWebEngineProcessCpuInfo(cpu);
+    page_.GetOakWebEngineProcessMemInfo(used, total);
+    EXPECT_EQ(cpu, -7);
+    EXPECT_EQ(used, -7);
+    EXPECT_EQ(total, -7);
+}
+
 class WithPages : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(oaktest::StartEngine()); }

@@ -84,7 +84,7 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
     auto* layout = new QVBoxLayout(host_);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new OakWebView(this, InputMessages::Frame(host_));
-    page_ = new OakWebPage(this, runtime.profile, view_);
+    page_ = new OakWebPage(this, runtime.Profile(), view_);
     if (!settings.sans_serif_font_family.empty())
         page_->settings()->setFontFamily(QWebEngineSettings::SansSerifFont,
                                          QString::fromStdU16String(settings.sans_serif_font_family.ToString16()));

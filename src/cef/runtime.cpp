@@ -27,6 +27,22 @@ bool OnGuiThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+QWebEngineProfile* Runtime::Profile() {
+    if (profile) return profile;
+    // Made with the first browser: Chromium starts its subprocesses with the first profile.
+    storage_lock = std::make_unique<StorageLock>(cache_dir);
+    const QString storage = storage_lock->path();
+    if (storage != cache_dir)
+        CEFRT_LOG(3, "cef::Runtime::Profile", "%s is in use by another process; this one stores in %s.",
+                  cache_dir.toStdString().c_str(), storage.toStdString().c_str());
+    profile = new QWebEngineProfile(QStringLiteral("OakWebEngine"));
+    profile->setCachePath(storage);
+    profile->setPersistentStoragePath(storage);
+    if (!locale.isEmpty()) profile->setHttpAcceptLanguage(locale);
+    new DownloadManager(profile);  // owned by the profile
+    return profile;
+}
+
 void PostToGui(std::function<void()> task) {
     QObject* context = Runtime::Get().gui_context.data();
     if (context) QMetaObject::invokeMethod(context, std::move(task), Qt::QueuedConnection);
@@ -124,15 +140,8 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
     runtime.locale = locale;
     runtime.gui_context = new QObject();
 
-    QString cache = FromCef(settings.cache_path);
-    if (cache.isEmpty()) cache = QStringLiteral("./cache/");
-    const QString cache_dir = QDir(cache).absolutePath();
-    QDir().mkpath(cache_dir);
-    runtime.profile = new QWebEngineProfile(QStringLiteral("OakWebEngine"));
-    runtime.profile->setCachePath(cache_dir);
-    runtime.profile->setPersistentStoragePath(cache_dir);
-    if (!locale.isEmpty()) runtime.profile->setHttpAcceptLanguage(locale);
-    new DownloadManager(runtime.profile);  // owned by the profile
+    const QString cache = FromCef(settings.cache_path);
+    runtime.cache_dir = QDir(cache.isEmpty() ? QStringLiteral("./cache/") : cache).absolutePath();
 
     runtime.ui.Start();
     runtime.running = true;
@@ -155,6 +164,7 @@ void CefShutdown() {
         while (!runtime.views.empty()) (*runtime.views.begin())->Close();
         delete runtime.profile;
         runtime.profile = nullptr;
+        runtime.storage_lock.reset();
     }
     runtime.ui.Stop();
     if (OnGuiThread()) {

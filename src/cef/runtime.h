@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <set>
 
 #include <QPointer>
 #include <QString>
 
 #include "cef/cef_app.h"
+#include "storage_lock.h"
 #include "ui_thread.h"
 
 class QWebEngineProfile;
@@ -24,7 +26,11 @@ struct Runtime {
     QString locale;
     UiThread ui;
     QPointer<QObject> gui_context;       // lives on the GUI thread; queued tasks run through it
+    QString cache_dir;
+    // The one profile, made on first use (GUI thread); pages must go before it.
+    QWebEngineProfile* Profile();
     QWebEngineProfile* profile = nullptr;
+    std::unique_ptr<StorageLock> storage_lock;
     std::set<BrowserView*> views;        // GUI thread only
 };
 
