@@ -7,6 +7,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPixmap>
+#include <QVector>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QThread>
@@ -14,6 +18,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "DownloadsPanel.h"
 #include "ResourceMonitor.h"
 
 using OakWebEngine::CWebEnginePage;
@@ -37,6 +42,7 @@ BrowserWindow::BrowserWindow()
       page_area_(new QStackedWidget(this)),
       error_label_(new QLabel(this)),
       address_(new QLineEdit(this)),
+      network_(new QNetworkAccessManager(this)),
       monitor_thread_(new QThread(this)) {
     error_label_->setAlignment(Qt::AlignCenter);
     error_label_->setWordWrap(true);
@@ -44,7 +50,7 @@ BrowserWindow::BrowserWindow()
     page_area_->addWidget(error_label_);
     setCentralWidget(page_area_);
     BuildToolBar();
-    BuildConsole();
+    BuildDocks();
     BuildStatusBar();
     ConnectPage();
     resize(1200, 800);
@@ -70,21 +76,35 @@ void BrowserWindow::BuildToolBar() {
     back_->setEnabled(false);
     forward_->setEnabled(false);
     bar->addWidget(address_);
+    QAction* tools = bar->addAction(tr("Developer tools"), [this] { page_->OpenDeveloperDebugTool(); });
+    tools->setShortcut(Qt::Key_F12);
+    tools->setShortcutContext(Qt::ApplicationShortcut);
     connect(address_, &QLineEdit::returnPressed, this, [this] {
         Open(QUrl::fromUserInput(address_->text()).toString());
     });
 
+    QMenu* file_menu = menuBar()->addMenu(tr("&File"));
+    QAction* quit = file_menu->addAction(tr("&Quit"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcutContext(Qt::ApplicationShortcut);
     QMenu* page_menu = menuBar()->addMenu(tr("&Page"));
     page_menu->addAction(tr("Call showMessage"), [this] {
         page_->RunJavaScript("showMessage", {"Hello from the host's menu", QDateTime::currentDateTime().toString()});
     });
 }
 
-void BrowserWindow::BuildConsole() {
+void BrowserWindow::BuildDocks() {
     console_ = new QListWidget(this);
-    auto* dock = new QDockWidget(tr("Console"), this);
-    dock->setWidget(console_);
-    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    auto* console_dock = new QDockWidget(tr("Console"), this);
+    console_dock->setWidget(console_);
+    addDockWidget(Qt::BottomDockWidgetArea, console_dock);
+    downloads_ = new DownloadsPanel(page_, this);
+    auto* downloads_dock = new QDockWidget(tr("Downloads"), this);
+    downloads_dock->setWidget(downloads_);
+    addDockWidget(Qt::BottomDockWidgetArea, downloads_dock);
+    tabifyDockWidget(console_dock, downloads_dock);
+    console_dock->raise();
+    resizeDocks({console_dock}, {140}, Qt::Vertical);
 }
 
 void BrowserWindow::BuildStatusBar() {
@@ -108,6 +128,7 @@ void BrowserWindow::ConnectPage() {
         forward_->setEnabled(can_forward);
     });
     connect(page_, &CWebEnginePage::SignalLoadError, this, &BrowserWindow::ShowLoadError);
+    connect(page_, &CWebEnginePage::SignalFaviconURLChange, this, &BrowserWindow::ShowIcon);
     connect(page_, &CWebEnginePage::SignalLoadStart, this, [this] { page_area_->setCurrentWidget(page_); });
     connect(page_, &CWebEnginePage::SignalLoadEnd, this, [this] {
         if (first_load_ended_) return;
@@ -139,4 +160,18 @@ void BrowserWindow::ShowLoadError(int code, const std::string& text, const std::
                               .arg(code)
                               .arg(QString::fromStdString(text).toHtmlEscaped()));
     page_area_->setCurrentWidget(error_label_);
+}
+
+void BrowserWindow::ShowIcon(const QVariant& icon_urls) {
+    const QVector<QString> urls = icon_urls.value<QVector<QString>>();
+    if (urls.isEmpty()) {
+        setWindowIcon(QIcon());
+        return;
+    }
+    QNetworkReply* reply = network_->get(QNetworkRequest(QUrl(urls.first())));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        QPixmap icon;
+        if (icon.loadFromData(reply->readAll())) setWindowIcon(QIcon(icon));
+    });
 }

@@ -9,6 +9,8 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QNetworkAccessManager;
+class DownloadsPanel;
 class QStackedWidget;
 class QThread;
 
@@ -26,11 +28,12 @@ signals:
 
 private:
     void BuildToolBar();
-    void BuildConsole();
+    void BuildDocks();
     void BuildStatusBar();
     void ConnectPage();
     int OnPageCall(const QString& name, const QStringList& params);
     void ShowLoadError(int code, const std::string& text, const std::string& url);
+    void ShowIcon(const QVariant& icon_urls);
 
     OakWebEngine::CWebEnginePage* page_;
     QStackedWidget* page_area_;
@@ -39,6 +42,8 @@ private:
     QAction* back_;
     QAction* forward_;
     QListWidget* console_;
+    DownloadsPanel* downloads_;
+    QNetworkAccessManager* network_;
     QLabel* figures_;
     QThread* monitor_thread_;
     bool first_load_ended_ = false;

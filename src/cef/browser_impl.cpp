@@ -234,6 +234,7 @@ bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> 
                          const CefBrowserSettings& settings, bool is_popup) {
     if (!client || !Runtime::Get().running) return false;
     CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, is_popup);
+    browser->main_frame()->SetURL(CefString(url.toString().toStdU16String()));
     PostToGui([browser, window_info, url, settings] {
         const CefWindowHandle parent_handle = window_info.parent_window;
         QWidget* parent = parent_handle ? QWidget::find(parent_handle) : nullptr;
