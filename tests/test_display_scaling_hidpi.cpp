@@ -85,13 +85,45 @@ TEST(DisplayScalingHighDpi, FactorTwoScalesTheBrowserWindowAndNotThePage) {
     ASSERT_TRUE(oaktest::WaitUntil([&] { return !moves.empty() && moves.back() == QPoint(500, 350); }, 3000));
 }
 
+// Runs in a child of the test below, on a 1366 x 768 screen at ratio 1.5: Qt rounds the logical
+// size to 911 x 512, which times 1.5 is not the physical size, so no screen matches.
+TEST(DisplayScalingHighDpi, DISABLED_FractionalRatioChild) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.5);
+    ASSERT_TRUE(oaktest::StartEngine());
+    oaktest::PageWindow window(800, 600);
+    g_debug.clear();
+    QtMessageHandler previous = qInstallMessageHandler(CaptureDebug);
+    ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("scaling_page.html")));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_debug.contains("[kqz-4k]main GetMonitorInfo Physical: 1366 - 768")) << g_debug.join('\n').toStdString();
+    EXPECT_FALSE(g_debug.filter("[kqz-4k]screen dprVal").size());
+    EXPECT_TRUE(g_debug.contains("resizeEvent scale_factor= 1"));
+    EXPECT_FALSE(g_debug.contains("resizeEvent scale_factor= 1.5"));
+}
+
+TEST(DisplayScalingHighDpi, FractionalRatioGivesFactorOne) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("OAK_TEST_SCREEN", "1366x768x24");
+    environment.insert("OAK_TEST_SCALE", "1.5");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=*FractionalRatioChild"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const pid_t xvfb = StartXvfb("3840x2160x24");
+    const char* screen = getenv("OAK_TEST_SCREEN");
+    const char* scale = getenv("OAK_TEST_SCALE");
+    const pid_t xvfb = StartXvfb(screen ? screen : "3840x2160x24");
     if (xvfb <= 0) return 1;
     setenv("OAK_LOG_STDERR", "0", 0);
-    setenv("QT_SCREEN_SCALE_FACTORS", "2", 1);
+    setenv("QT_SCREEN_SCALE_FACTORS", scale ? scale : "2", 1);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     int result = 1;
     {
