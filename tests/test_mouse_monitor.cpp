@@ -105,6 +105,20 @@ protected:
     QRect area_;
 };
 
+TEST_F(MouseMonitorTest, HookGoesWithTheLastHandlerAndComesBackWithTheNextBrowser) {
+    window_.reset();
+    oaktest::Spin(800);  // the last browser closes and its handler goes, and the hook with it
+    window_.reset(new oaktest::PageWindow(800, 600));
+    ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("mouse_page.html")));
+    oaktest::Spin(300);
+    area_ = ScreenRect(window_->page());
+    Park();
+    Recorder recorder(window_->page());
+    EnterAt(100, 100, recorder);
+    Xdo({"click", "1"});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return recorder.CountOf(Up) == 1; }, 3000));
+}
+
 TEST_F(MouseMonitorTest, MovingInGivesMovesThenOneEnterAndLeavingOneLeave) {
     Recorder recorder(window_->page());
     const QPoint path[] = {{100, 100}, {150, 120}, {200, 140}};
@@ -224,20 +238,3 @@ TEST_F(MouseMonitorTest, HookOutlivesOneOfTwoHandlers) {
 
 }  // namespace
 
-namespace {
-
-TEST_F(MouseMonitorTest, HookGoesWithTheLastHandlerAndComesBackWithTheNextBrowser) {
-    window_.reset();
-    oaktest::Spin(800);  // the last browser closes and its handler goes, and the hook with it
-    window_.reset(new oaktest::PageWindow(800, 600));
-    ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("mouse_page.html")));
-    oaktest::Spin(300);
-    area_ = ScreenRect(window_->page());
-    Park();
-    Recorder recorder(window_->page());
-    EnterAt(100, 100, recorder);
-    Xdo({"click", "1"});
-    ASSERT_TRUE(oaktest::WaitUntil([&] { return recorder.CountOf(Up) == 1; }, 3000));
-}
-
-}  // namespace

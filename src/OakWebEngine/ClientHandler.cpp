@@ -27,7 +27,10 @@ void ForgetBrowser(int browser_id, CClientHandler* handler) {
     auto page = g_browser_page_window.find(browser_id);
     if (page != g_browser_page_window.end()) {
         auto entry = g_window_handler_map.find(page->second);
-        if (entry != g_window_handler_map.end() && entry->second == handler) g_window_handler_map.erase(entry);
+        if (entry != g_window_handler_map.end() && entry->second == handler) {
+            g_window_handler_map.erase(entry);
+            g_mouse_tracking_map.erase(page->second);
+        }
         g_browser_page_window.erase(page);
     }
     for (auto it = g_host_window_browser_map.begin(); it != g_host_window_browser_map.end();) {
@@ -113,6 +116,8 @@ void CClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
     const platform::WindowHandle host_window = browser->GetHost()->GetWindowHandle();
     const platform::WindowHandle page_window = platform::GetParent(host_window);
     g_window_handler_map[page_window] = this;
+    // X reuses window ids: tracking requested for an earlier window of this id is not this one's.
+    g_mouse_tracking_map.erase(page_window);
     g_browser_page_window[browser->GetIdentifier()] = page_window;
     g_host_window_browser_map.emplace(host_window, RegisteredBrowser{browser, page_window, g_browser_order++});
     {
