@@ -3,6 +3,8 @@
 
 #include <platform/ProcessInfo.h>
 
+#include "RunningCopy.h"
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -26,30 +28,7 @@ namespace {
 
 constexpr std::int64_t kUnitsPerSecond = 10'000'000;
 
-// A copy of /bin/sleep under `name`, running with `argv0` as its command line's first word.
-class RunningCopy {
-public:
-    RunningCopy(const fs::path& dir, const std::string& name, const std::string& argv0) : path_(dir / name) {
-        fs::copy_file("/bin/sleep", path_, fs::copy_options::overwrite_existing);
-        std::string arg0 = argv0, seconds = "60";
-        char* argv[] = {arg0.data(), seconds.data(), nullptr};
-        if (posix_spawn(&pid_, path_.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    }
-    ~RunningCopy() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::error_code ignored;
-        fs::remove(path_, ignored);
-    }
-    pid_t pid() const { return pid_; }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-    pid_t pid_ = -1;
-};
+using oaktest::RunningCopy;
 
 // A forked child that does `work`, reports through a pipe, then waits to be killed.
 class Child {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "OakTest.h"
+#include "RunningCopy.h"
 
 #include <platform/ProcessInfo.h>
 
@@ -78,28 +79,7 @@ double TickShare() {
     return 100.0 * 0.010 / 0.050 / Processors();
 }
 
-// A copy of /bin/sleep running under `name`.
-class RunningCopy {
-public:
-    RunningCopy(const fs::path& dir, const std::string& name) : path_(dir / name) {
-        fs::copy_file("/bin/sleep", path_, fs::copy_options::overwrite_existing);
-        std::string arg0 = name, seconds = "60";
-        char* argv[] = {arg0.data(), seconds.data(), nullptr};
-        if (posix_spawn(&pid_, path_.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    }
-    ~RunningCopy() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        fs::remove(path_);
-    }
-    pid_t pid() const { return pid_; }
-
-private:
-    fs::path path_;
-    pid_t pid_ = -1;
-};
+using oaktest::RunningCopy;
 
 // A page without a browser: the figures use no state of it.
 class PageOnly : public ::testing::Test {
@@ -110,17 +90,23 @@ protected:
 class WithoutEngine : public PageOnly {
 protected:
     void SetUp() override {
+        // The subprocesses of a host that just exited take a moment to follow it.
+        oaktest::WaitUntil([] { return ProcessesNamed(kSubprocess).empty(); }, 5000);
         if (!ProcessesNamed(kSubprocess).empty()) GTEST_SKIP() << "another application's " << kSubprocess << " runs";
     }
 };
 
-TEST_F(WithoutEngine, SubprocessFiguresLeaveTheirOutputsWhenNoneRuns) {
+void ExpectSubprocessFiguresUntouched(OakWebEngine::CWebEnginePage& page) {
     int cpu = -7, used = -7, total = -7;
-    page_.GetOakWebEngineProcessCpuInfo(cpu);
-    page_.GetOakWebEngineProcessMemInfo(used, total);
+    page.GetOakWebEngineProcessCpuInfo(cpu);
+    page.GetOakWebEngineProcessMemInfo(used, total);
     EXPECT_EQ(cpu, -7);
     EXPECT_EQ(used, -7);
     EXPECT_EQ(total, -7);
+}
+
+TEST_F(WithoutEngine, SubprocessFiguresLeaveTheirOutputsWhenNoneRuns) {
+    ExpectSubprocessFiguresUntouched(page_);
 }
 
 TEST_F(WithoutEngine, AnotherApplicationsProcessCountsByItsExactName) {
@@ -402,12 +388,7 @@ std::map<unsigned long, std::int64_t> SubprocessTimes() {
 TEST_F(WithoutEngine, StartedEngineRunsNoSubprocessBeforeAPage) {
     ASSERT_TRUE(oaktest::StartEngine());
     oaktest::Spin(1000);
-    int cpu = -7, used = -7, total = -7;
-    page_.GetOakWebEngineProcessCpuInfo(cpu);
-    page_.GetOakWebEngineProcessMemInfo(used, total);
-    EXPECT_EQ(cpu, -7);
-    EXPECT_EQ(used, -7);
-    EXPECT_EQ(total, -7);
+    ExpectSubprocessFiguresUntouched(page_);
 }
 
 class WithPages : public ::testing::Test {
