@@ -18,3 +18,9 @@ install(FILES ${CMAKE_BINARY_DIR}/OakWebEngineConfig.cmake ${CMAKE_BINARY_DIR}/O
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/oakwebengine.pc.in ${CMAKE_BINARY_DIR}/oakwebengine.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/oakwebengine.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# A sanitized library needs the sanitizer runtime in the host executable; the package says so.
+if(OAK_SANITIZE)
+  target_link_options(OakWebEngine INTERFACE ${OAK_SANITIZE_FLAGS})
+  target_link_options(OakBase INTERFACE ${OAK_SANITIZE_FLAGS})
+endif()
