@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     const double mb = double(server.size()) / (1 << 20);
     const double oak_rate = mb / Median(oak), plain_rate = mb / Median(plain);
     // One row per figure: name, ours, plain, ratio.
-    std::printf("download throughput (MB/s)\t%.1f\t%.1f\t%.3f\n", oak_rate, plain_rate, oak_rate / plain_rate);
+    std::printf("download throughput (MB/s)\t%.1f\t%.1f\t%.3f\n", oak_rate, plain_rate, plain_rate / oak_rate);
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
     return 0;
 }

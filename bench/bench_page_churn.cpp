@@ -1,0 +1,89 @@
+// Pages per second through a whole life: create, load a small local page to its load end, destroy;
+// against bare QWebEngineViews in the same process. Rounds alternate so both see the same warm Chromium.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <OakWebEngine/OakWebEngine.h>
+#include <OakWebEngine/WebEnginePage.h>
+
+namespace {
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool WaitFor(const bool& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return done;
+}
+
+// One page's whole life; the next starts as soon as this one is deleted, as a host closing tabs would.
+bool OakLife(const QString& url) {
+    bool done = false;
+    std::unique_ptr<OakWebEngine::CWebEnginePage> page(new OakWebEngine::CWebEnginePage(nullptr));
+    QObject::connect(page.get(), &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&done] { done = true; });
+    page->resize(400, 300);
+    page->show();
+    page->Load(url);
+    return WaitFor(done);
+}
+
+bool PlainLife(const QString& url) {
+    bool done = false;
+    std::unique_ptr<QWebEngineView> view(new QWebEngineView());
+    QObject::connect(view.get(), &QWebEngineView::loadFinished, [&done](bool) { done = true; });
+    view->resize(400, 300);
+    view->show();
+    view->load(QUrl(url));
+    return WaitFor(done);
+}
+
+// Pages per second over `pages` lives, or 0 when one never loaded.
+template <class Life>
+double Rate(int pages, Life life) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < pages; ++i)
+        if (!life()) return 0;
+    return pages / (timer.nsecsElapsed() / 1e9);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_page_churn FILE_URL [ROUNDS] [PAGES_PER_ROUND]\n");
+        return 2;
+    }
+    const QString url = QString::fromLocal8Bit(argv[1]);
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+    const int pages = argc > 3 ? std::atoi(argv[3]) : 20;
+    if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
+    const auto oak = [&url] { return OakLife(url); };
+    const auto plain = [&url] { return PlainLife(url); };
+    Rate(pages, oak);
+    Rate(pages, plain);
+    std::vector<double> oak_rates, plain_rates;
+    for (int i = 0; i < rounds; ++i) {
+        oak_rates.push_back(Rate(pages, oak));
+        plain_rates.push_back(Rate(pages, plain));
+    }
+    const double oak_rate = Median(oak_rates), plain_rate = Median(plain_rates);
+    // A rate: higher is better, so the ratio is plain / ours like every other row's "lower is better".
+    std::printf("pages created, loaded, destroyed (per s)\t%.1f\t%.1f\t%.3f\n", oak_rate, plain_rate,
+                plain_rate / oak_rate);
+    OakWebEngine::COakWebEngine::Instance()->UninitImp();
+    return 0;
+}
