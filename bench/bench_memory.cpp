@@ -1,6 +1,7 @@
 // Private memory of a whole host (its process and every descendant) with 1, 10 and 50 pages open at once
 // on a local page, each loaded: an OakWebEngine host against a plain Qt WebEngine host, alternately.
 #include <QCoreApplication>
+#include <QString>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -14,24 +15,22 @@
 
 namespace {
 
-struct Sample {
-    double megabytes;
-    int processes;
-};
-
 // Chromium keeps allocating for a moment after the load end (compositor frames, caches): let it settle.
-Sample HostMemory(const char* host, const QString& url, int pages, const QString& directory) {
+process_memory::TreeMemory HostMemory(const char* host, const QString& url, int pages, const QString& directory) {
     HostProcess process(host, {url, QString::number(pages)}, directory);
-    if (process.StartAndWaitLoaded(120000) < 0) return {-1, 0};
+    if (process.StartAndWaitLoaded(120000) < 0) return {-1, -1, 0};
     QThread::msleep(2000);
-    Sample sample{};
-    sample.megabytes = process_memory::TreePrivateMegabytes(process.pid(), &sample.processes);
-    return sample;
+    return process_memory::MeasureTree(process.pid());
 }
 
-Sample Median(std::vector<Sample> samples) {
-    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.megabytes < b.megabytes; });
-    return samples[samples.size() / 2];
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void PrintRow(const QString& figure, const std::vector<double>& oak, const std::vector<double>& plain) {
+    const double o = Median(oak), p = Median(plain);
+    std::printf("%s\t%.1f\t%.1f\t%.3f\n", qPrintable(figure), o, p, o / p);
 }
 
 }  // namespace
@@ -48,15 +47,23 @@ int main(int argc, char** argv) {
     HostMemory("bench_host_oak", url, 1, directory.path());
     HostMemory("bench_host_plain", url, 1, directory.path());
     for (int pages : {1, 10, 50}) {
-        std::vector<Sample> oak, plain;
+        std::vector<double> oak_private, plain_private, oak_dirty, plain_dirty;
+        int oak_processes = 0, plain_processes = 0;
         for (int i = 0; i < runs; ++i) {
-            oak.push_back(HostMemory("bench_host_oak", url, pages, directory.path()));
-            plain.push_back(HostMemory("bench_host_plain", url, pages, directory.path()));
-            if (oak.back().megabytes < 0 || plain.back().megabytes < 0) return 1;
+            const process_memory::TreeMemory oak = HostMemory("bench_host_oak", url, pages, directory.path());
+            const process_memory::TreeMemory plain = HostMemory("bench_host_plain", url, pages, directory.path());
+            if (oak.private_mb < 0 || plain.private_mb < 0) return 1;
+            oak_private.push_back(oak.private_mb);
+            plain_private.push_back(plain.private_mb);
+            oak_dirty.push_back(oak.dirty_mb);
+            plain_dirty.push_back(plain.dirty_mb);
+            oak_processes = oak.processes;
+            plain_processes = plain.processes;
         }
-        const Sample o = Median(oak), p = Median(plain);
-        std::printf("private memory, %d pages (MB; processes %d vs %d)\t%.1f\t%.1f\t%.3f\n", pages, o.processes,
-                    p.processes, o.megabytes, p.megabytes, o.megabytes / p.megabytes);
+        const QString count = QString::number(pages) + (pages == 1 ? " page" : " pages");
+        PrintRow(QStringLiteral("private memory, %1 (MB; processes %2 vs %3)").arg(count).arg(oak_processes).arg(plain_processes),
+                 oak_private, plain_private);
+        PrintRow(QStringLiteral("private dirty + swap, %1 (MB)").arg(count), oak_dirty, plain_dirty);
     }
     return 0;
 }

@@ -33,24 +33,41 @@ inline QList<pid_t> ProcessTree(pid_t root) {
     return tree;
 }
 
-inline qint64 PrivateKilobytes(pid_t pid) {
+struct Kilobytes {
+    qint64 private_total = 0;  // Private_Clean + Private_Dirty + Swap
+    qint64 dirty = 0;          // Private_Dirty + Swap: clean file pages turn shared whenever another
+                               // process on the machine maps the same library, so this part is steadier
+};
+
+inline Kilobytes PrivateKilobytes(pid_t pid) {
     QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly)) return 0;
-    qint64 total = 0;
+    Kilobytes sum;
+    if (!rollup.open(QIODevice::ReadOnly)) return sum;
     for (const QByteArray& line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:") || line.startsWith("Swap:"))
-            total += line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+        const qint64 value = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith("Private_Clean:")) sum.private_total += value;
+        if (line.startsWith("Private_Dirty:") || line.startsWith("Swap:")) {
+            sum.private_total += value;
+            sum.dirty += value;
+        }
     }
-    return total;
+    return sum;
 }
 
-// Also returns how many processes were counted, so a table can show that both hosts were seen whole.
-inline double TreePrivateMegabytes(pid_t root, int* processes = nullptr) {
+struct TreeMemory {
+    double private_mb = 0, dirty_mb = 0;
+    int processes = 0;  // so a table can show that both hosts were seen whole
+};
+
+inline TreeMemory MeasureTree(pid_t root) {
     const QList<pid_t> tree = ProcessTree(root);
-    qint64 kilobytes = 0;
-    for (pid_t pid : tree) kilobytes += PrivateKilobytes(pid);
-    if (processes) *processes = tree.size();
-    return kilobytes / 1024.0;
+    Kilobytes sum;
+    for (pid_t pid : tree) {
+        const Kilobytes one = PrivateKilobytes(pid);
+        sum.private_total += one.private_total;
+        sum.dirty += one.dirty;
+    }
+    return {sum.private_total / 1024.0, sum.dirty / 1024.0, tree.size()};
 }
 
 }  // namespace process_memory
