@@ -3,6 +3,8 @@
 // OakWebEngineProcess of another application runs.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include "OakTest.h"
 #include "RunningCopy.h"
 
@@ -198,7 +200,11 @@ class Machine : public PageOnly {};
 
 TEST_F(Machine, CpuLoadOverHalfASecond) {
     const int processors = Processors();
-    for (const int busy : {0, std::max(1, processors / 2)}) {
+    // Load half the processors this process may run on, which may be fewer than the machine's.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : processors;
+    for (const int busy : {0, std::max(1, usable / 2)}) {
         SCOPED_TRACE(busy);
         std::atomic<bool> stop{false};
         std::vector<std::thread> load;
