@@ -84,6 +84,10 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
     auto* layout = new QVBoxLayout(host_);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new OakWebView(this, InputMessages::Frame(host_));
+    // The render widget cannot have a native window of its own (Qt Quick refuses): it draws in the
+    // view's, which is therefore the input window. Made native before it shows: later costs a reload
+    // of its surfaces in the middle of the first load.
+    view_->setAttribute(Qt::WA_NativeWindow);
     page_ = new OakWebPage(this, runtime.Profile(), view_);
     if (!settings.sans_serif_font_family.empty())
         page_->settings()->setFontFamily(QWebEngineSettings::SansSerifFont,

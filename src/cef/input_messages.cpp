@@ -80,9 +80,6 @@ QWidget* InputMessages::Frame(QWidget* host) {
 void InputMessages::Watch(QWidget* input) {
     static std::once_flag sink_set;
     std::call_once(sink_set, [] { platform::SetTrackingMessageSink(&Deliver); });
-    // The render widget cannot have a native window of its own (Qt Quick refuses): it draws in
-    // the view's, which is therefore the input window.
-    if (QWidget* view = input->parentWidget()) view->setAttribute(Qt::WA_NativeWindow);
     input->installEventFilter(new InputMessages(input));
 }
 
