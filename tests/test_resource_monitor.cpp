@@ -83,6 +83,11 @@ double TickShare() {
 
 using oaktest::RunningCopy;
 
+// The subprocesses of a host that just exited take a moment to follow it (longer under sanitizers).
+bool NoOtherSubprocesses() {
+    return oaktest::WaitUntil([] { return ProcessesNamed(kSubprocess).empty(); }, 15000);
+}
+
 // A page without a browser: the figures use no state of it.
 class PageOnly : public ::testing::Test {
 protected:
@@ -92,9 +97,7 @@ protected:
 class WithoutEngine : public PageOnly {
 protected:
     void SetUp() override {
-        // The subprocesses of a host that just exited take a moment to follow it.
-        oaktest::WaitUntil([] { return ProcessesNamed(kSubprocess).empty(); }, 5000);
-        if (!ProcessesNamed(kSubprocess).empty()) GTEST_SKIP() << "another application's " << kSubprocess << " runs";
+        if (!NoOtherSubprocesses()) GTEST_SKIP() << "another application's " << kSubprocess << " runs";
     }
 };
 
@@ -163,6 +166,7 @@ TEST(RenamedRendererChild, DISABLED_FindsNothing) {
     oaktest::PageWindow window;
     ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("resmon_page.html")));
     ASSERT_FALSE(ProcessesNamed(name).empty()) << "the renderer does not run under " << name;
+    if (!NoOtherSubprocesses()) GTEST_SKIP() << "another application's " << kSubprocess << " runs";
 
     int cpu = -7, used = -7, total = -7;
     window.page()->GetOakWebEngineProcessCpuInfo(cpu);
@@ -192,6 +196,7 @@ TEST_F(WithoutEngine, RenamedRendererIsNotCounted) {
     fs::remove(renamed);
 
     ASSERT_TRUE(finished) << output.toStdString();
+    if (output.contains("[  SKIPPED ] 1 test")) GTEST_SKIP() << "another application's " << kSubprocess << " runs";
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
