@@ -110,8 +110,7 @@ void FrameImpl::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefPro
     });
 }
 
-BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, bool is_popup)
-    : state_(std::make_shared<BrowserState>()), is_popup_(is_popup) {
+BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client) : state_(std::make_shared<BrowserState>()) {
     state_->id = g_next_browser_id++;
     state_->client = client;
     state_->browser = this;
@@ -125,10 +124,6 @@ BrowserImpl::~BrowserImpl() {
         state_->browser = nullptr;
         client = std::move(state_->client);
     }
-}
-
-bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
-    return that && that->GetIdentifier() == GetIdentifier();
 }
 
 bool BrowserImpl::IsLoading() {
@@ -155,17 +150,10 @@ void BrowserImpl::PostToView(std::function<void(BrowserView*)> command) {
 
 void BrowserImpl::GoBack() { PostToView([](BrowserView* view) { view->GoBack(); }); }
 void BrowserImpl::GoForward() { PostToView([](BrowserView* view) { view->GoForward(); }); }
-void BrowserImpl::Reload() { PostToView([](BrowserView* view) { view->Reload(false); }); }
-void BrowserImpl::ReloadIgnoreCache() { PostToView([](BrowserView* view) { view->Reload(true); }); }
-void BrowserImpl::StopLoad() { PostToView([](BrowserView* view) { view->Stop(); }); }
+void BrowserImpl::Reload() { PostToView([](BrowserView* view) { view->Reload(); }); }
 
 CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() {
     return main_frame_.get();
-}
-
-size_t BrowserImpl::GetFrameCount() {
-    std::lock_guard<std::mutex> lock(frames_mutex_);
-    return 1 + sub_frames_.size();
 }
 
 CefRefPtr<FrameImpl> BrowserImpl::SubFrame(const QString& frame_key) {
@@ -217,7 +205,7 @@ void BrowserImpl::ShowDevTools(const CefWindowInfo& window_info, CefRefPtr<CefCl
         if (!state->view) return;
         QWidget* parent = QWidget::find(window_info.parent_window);
         const QRect geometry = LogicalRect(parent, window_info.x, window_info.y, window_info.width, window_info.height);
-        state->view->ShowDevTools(new BrowserImpl(tools_client, false), parent, geometry, settings);
+        state->view->ShowDevTools(new BrowserImpl(tools_client), parent, geometry, settings);
     });
 }
 
@@ -231,9 +219,9 @@ bool BrowserImpl::HasDevTools() {
 }
 
 bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> client, const QUrl& url,
-                         const CefBrowserSettings& settings, bool is_popup) {
+                         const CefBrowserSettings& settings) {
     if (!client || !Runtime::Get().running) return false;
-    CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, is_popup);
+    CefRefPtr<BrowserImpl> browser = new BrowserImpl(client);
     browser->main_frame()->SetURL(CefString(url.toString().toStdU16String()));
     PostToGui([browser, window_info, url, settings] {
         const CefWindowHandle parent_handle = window_info.parent_window;
@@ -263,5 +251,5 @@ bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> 
 bool CefBrowserHost::CreateBrowser(const CefWindowInfo& window_info, CefRefPtr<CefClient> client, const CefString& url,
                                    const CefBrowserSettings& settings, CefRefPtr<CefDictionaryValue>,
                                    CefRefPtr<CefRequestContext>) {
-    return cefrt::BrowserImpl::Create(window_info, client, cefrt::ToUrl(url), settings, false);
+    return cefrt::BrowserImpl::Create(window_info, client, cefrt::ToUrl(url), settings);
 }

@@ -68,24 +68,19 @@ private:
 
 class BrowserImpl : public CefBrowser, public CefBrowserHost {
 public:
-    BrowserImpl(CefRefPtr<CefClient> client, bool is_popup);
+    explicit BrowserImpl(CefRefPtr<CefClient> client);
     ~BrowserImpl() override;
 
     // CefBrowser
     CefRefPtr<CefBrowserHost> GetHost() override { return this; }
     int GetIdentifier() override { return state_->id; }
-    bool IsSame(CefRefPtr<CefBrowser> that) override;
-    bool IsPopup() override { return is_popup_; }
     bool IsLoading() override;
     bool CanGoBack() override;
     void GoBack() override;
     bool CanGoForward() override;
     void GoForward() override;
     void Reload() override;
-    void ReloadIgnoreCache() override;
-    void StopLoad() override;
     CefRefPtr<CefFrame> GetMainFrame() override;
-    size_t GetFrameCount() override;
 
     // CefBrowserHost
     CefRefPtr<CefBrowser> GetBrowser() override { return this; }
@@ -107,14 +102,13 @@ public:
 
     // Creates the browser's window on the GUI thread, later; the client hears OnAfterCreated.
     static bool Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> client, const QUrl& url,
-                       const CefBrowserSettings& settings, bool is_popup);
+                       const CefBrowserSettings& settings);
 
 private:
     // Runs `command` on the view, later, on the GUI thread.
     void PostToView(std::function<void(BrowserView*)> command);
 
     std::shared_ptr<BrowserState> state_;
-    const bool is_popup_;
     CefRefPtr<FrameImpl> main_frame_;
     std::mutex frames_mutex_;
     std::map<QString, CefRefPtr<FrameImpl>> sub_frames_;

@@ -187,12 +187,8 @@ void BrowserView::GoForward() {
     if (page_) page_->triggerAction(QWebEnginePage::Forward);
 }
 
-void BrowserView::Reload(bool ignore_cache) {
-    if (page_) page_->triggerAction(ignore_cache ? QWebEnginePage::ReloadAndBypassCache : QWebEnginePage::Reload);
-}
-
-void BrowserView::Stop() {
-    if (page_) page_->triggerAction(QWebEnginePage::Stop);
+void BrowserView::Reload() {
+    if (page_) page_->triggerAction(QWebEnginePage::Reload);
 }
 
 void BrowserView::RunScript(const QString& code) {
@@ -201,10 +197,6 @@ void BrowserView::RunScript(const QString& code) {
 
 void BrowserView::SendToPage(const QString& name, const QVariantList& args) {
     if (bridge_) emit bridge_->message(name, args);
-}
-
-void BrowserView::SetBounds(const QRect& logical) {
-    if (host_) host_->setGeometry(logical);
 }
 
 void BrowserView::ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
@@ -404,7 +396,7 @@ void BrowserView::OnPopupRequested(const QUrl& url, int disposition) {
                                               static_cast<cef_window_open_disposition_t>(disposition), true,
                                               CefPopupFeatures(), window_info, client, settings, extra,
                                               &no_javascript_access);
-        if (!handled) BrowserImpl::Create(window_info, client, url, settings, true);
+        if (!handled) BrowserImpl::Create(window_info, client, url, settings);
     });
 }
 

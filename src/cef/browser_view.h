@@ -50,11 +50,9 @@ public:
     void Close();
     void GoBack();
     void GoForward();
-    void Reload(bool ignore_cache);
-    void Stop();
+    void Reload();
     void RunScript(const QString& code);
     void SendToPage(const QString& name, const QVariantList& args);
-    void SetBounds(const QRect& logical);
     void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
                       const CefBrowserSettings& settings);
     void CloseDevTools();

@@ -17,15 +17,3 @@ void CefCommandLine::AppendSwitchWithValue(const CefString& name, const CefStrin
     }
     switches_.emplace_back(name, value);
 }
-
-bool CefCommandLine::HasSwitch(const CefString& name) const {
-    for (const auto& entry : switches_)
-        if (entry.first == name) return true;
-    return false;
-}
-
-CefString CefCommandLine::GetSwitchValue(const CefString& name) const {
-    for (const auto& entry : switches_)
-        if (entry.first == name) return entry.second;
-    return CefString();
-}

@@ -9,14 +9,12 @@ bool CefValue::GetBool() const { return type_ == VTYPE_BOOL && bool_; }
 int CefValue::GetInt() const { return type_ == VTYPE_INT ? int_ : 0; }
 double CefValue::GetDouble() const { return type_ == VTYPE_DOUBLE ? double_ : 0.0; }
 CefString CefValue::GetString() const { return type_ == VTYPE_STRING ? string_ : CefString(); }
-CefRefPtr<CefListValue> CefValue::GetList() const { return type_ == VTYPE_LIST ? list_ : nullptr; }
 
 void CefValue::SetNull() { SetType(VTYPE_NULL); }
 void CefValue::SetBool(bool value) { SetType(VTYPE_BOOL); bool_ = value; }
 void CefValue::SetInt(int value) { SetType(VTYPE_INT); int_ = value; }
 void CefValue::SetDouble(double value) { SetType(VTYPE_DOUBLE); double_ = value; }
 void CefValue::SetString(const CefString& value) { SetType(VTYPE_STRING); string_ = value; }
-void CefValue::SetList(CefRefPtr<CefListValue> value) { SetType(VTYPE_LIST); list_ = value; }
 
 void CefValue::SetType(CefValueType type) {
     type_ = type;
@@ -24,16 +22,10 @@ void CefValue::SetType(CefValueType type) {
     int_ = 0;
     double_ = 0;
     string_.clear();
-    list_ = nullptr;
 }
 
 CefRefPtr<CefListValue> CefListValue::Create() {
     return new CefListValue();
-}
-
-bool CefListValue::SetSize(size_t size) {
-    values_.resize(size);
-    return true;
 }
 
 CefRefPtr<CefValue> CefListValue::slot(size_t index) {

@@ -181,10 +181,6 @@ bool CefPostTask(CefThreadId, std::function<void()> task) {
     return cefrt::Runtime::Get().ui.Post(std::move(task));
 }
 
-bool CefCurrentlyOn(CefThreadId) {
-    return cefrt::Runtime::Get().ui.IsCurrent();
-}
-
 bool cef_time_to_timet(const cef_time_t* cef_time, time_t* time) {
     if (!cef_time || !time || cef_time->year == 0) return false;
     std::tm parts{};

@@ -90,17 +90,12 @@ class CefBrowser : public virtual CefBaseRefCounted {
 public:
     virtual CefRefPtr<CefBrowserHost> GetHost() = 0;
     virtual int GetIdentifier() = 0;
-    virtual bool IsSame(CefRefPtr<CefBrowser> that) = 0;
-    virtual bool IsPopup() = 0;
     virtual bool IsLoading() = 0;
     virtual bool CanGoBack() = 0;
     virtual void GoBack() = 0;
     virtual bool CanGoForward() = 0;
     virtual void GoForward() = 0;
     virtual void Reload() = 0;
-    virtual void ReloadIgnoreCache() = 0;
-    virtual void StopLoad() = 0;
     // Null once the browser has closed.
     virtual CefRefPtr<CefFrame> GetMainFrame() = 0;
-    virtual size_t GetFrameCount() = 0;
 };

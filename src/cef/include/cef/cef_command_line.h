@@ -13,8 +13,6 @@ public:
 
     void AppendSwitch(const CefString& name);
     void AppendSwitchWithValue(const CefString& name, const CefString& value);
-    bool HasSwitch(const CefString& name) const;
-    CefString GetSwitchValue(const CefString& name) const;
     // name → value pairs, one per name, in first-appended order.
     std::vector<std::pair<CefString, CefString>> GetSwitches() const { return switches_; }
 

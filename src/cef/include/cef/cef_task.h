@@ -8,4 +8,3 @@ enum CefThreadId {
 
 // Runs the task on the runtime's UI thread; false when the runtime is not running.
 bool CefPostTask(CefThreadId thread, std::function<void()> task);
-bool CefCurrentlyOn(CefThreadId thread);

@@ -26,8 +26,6 @@ enum cef_process_id_t {
 };
 typedef cef_process_id_t CefProcessId;
 
-class CefListValue;
-
 class CefValue : public CefBaseRefCounted {
 public:
     static CefRefPtr<CefValue> Create();
@@ -37,14 +35,12 @@ public:
     int GetInt() const;
     double GetDouble() const;
     CefString GetString() const;
-    CefRefPtr<CefListValue> GetList() const;
 
     void SetNull();
     void SetBool(bool value);
     void SetInt(int value);
     void SetDouble(double value);
     void SetString(const CefString& value);
-    void SetList(CefRefPtr<CefListValue> value);
     // A stand-in for value kinds the runtime does not carry (binary, dictionary).
     void SetType(CefValueType type);
 
@@ -54,7 +50,6 @@ private:
     int int_ = 0;
     double double_ = 0;
     CefString string_;
-    CefRefPtr<CefListValue> list_;
 
     IMPLEMENT_REFCOUNTING(CefValue);
 };
@@ -64,7 +59,6 @@ public:
     static CefRefPtr<CefListValue> Create();
 
     size_t GetSize() const { return values_.size(); }
-    bool SetSize(size_t size);
     CefValueType GetType(size_t index) const;
     CefRefPtr<CefValue> GetValue(size_t index) const;
     bool GetBool(size_t index) const;
