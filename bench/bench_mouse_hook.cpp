@@ -1,0 +1,50 @@
+// The mouse hook's cost per message with 1, 10 and 100 live browsers, in instructions counted by
+// callgrind inside the hook procedure alone (repeatable, unlike time).
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+const int kMessages = 1000;
+
+// Instructions inside the hook over one host run with `browsers` pages; -1 when the run failed.
+double HookInstructions(int browsers) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("callgrind.out");
+    QProcess host;
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    host.start("valgrind", {"--tool=callgrind", "--toggle-collect=OakWebEngine::MouseMessageHookProc*",
+                            "--callgrind-out-file=" + out,
+                            QCoreApplication::applicationDirPath() + "/mouse_hook_host", QString::number(browsers),
+                            QString::number(kMessages)});
+    if (!host.waitForFinished(-1) || host.exitCode() != 0) return -1;
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QRegularExpression totals("^(summary|totals): (\\d+)", QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = totals.match(QString::fromUtf8(file.readAll()));
+    return match.hasMatch() ? match.captured(2).toDouble() : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (QStandardPaths::findExecutable("valgrind").isEmpty()) {
+        std::fprintf(stderr, "bench_mouse_hook: valgrind is missing\n");
+        return 1;
+    }
+    const double one = HookInstructions(1) / kMessages;
+    for (int browsers : {1, 10, 100}) {
+        const double per_message = browsers == 1 ? one : HookInstructions(browsers) / kMessages;
+        // The third column is the one-browser figure: the goal compares against it, not a plain host.
+        std::printf("mouse hook instructions per message, %d browsers\t%.0f\t%.0f (1 browser)\t%.3f\n", browsers,
+                    per_message, one, per_message / one);
+    }
+    return 0;
+}

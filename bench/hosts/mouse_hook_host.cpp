@@ -1,0 +1,72 @@
+// A host with N live browsers that feeds M pointer moves to the first page's input widget; the
+// mouse hook sees each one. bench_mouse_hook counts the hook's instructions per message.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <OakWebEngine/OakWebEngine.h>
+#include <OakWebEngine/WebEnginePage.h>
+
+namespace {
+
+void Spin(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+}
+
+QWidget* InputWidget(QWidget* page) {
+    for (QWidget* child : page->findChildren<QWidget*>())
+        if (QByteArray(child->metaObject()->className()).contains("RenderWidgetHostViewQtDelegateWidget")) return child;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int browsers = argc > 1 ? std::atoi(argv[1]) : 1;
+    const int messages = argc > 2 ? std::atoi(argv[2]) : 1000;
+    if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
+    int code = 1;
+    {
+        std::vector<std::unique_ptr<OakWebEngine::CWebEnginePage>> pages;
+        int loaded = 0;
+        for (int i = 0; i < browsers; ++i) {
+            pages.emplace_back(new OakWebEngine::CWebEnginePage(nullptr));
+            OakWebEngine::CWebEnginePage* page = pages.back().get();
+            QObject::connect(page, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&loaded] { ++loaded; });
+            page->resize(160, 120);
+            page->move((i % 10) * 170, (i / 10) * 130);
+            page->show();
+            page->Load("data:text/html,<title>hook</title>");
+        }
+        QElapsedTimer timer;
+        timer.start();
+        while (loaded < browsers && timer.elapsed() < 600000) Spin(20);
+        Spin(500);
+        QWidget* input = InputWidget(pages.front().get());
+        if (input && loaded >= browsers) {
+            for (int i = 0; i < messages; ++i) {
+                const QPointF at(20 + i % 100, 20 + (i / 100) % 60);
+                QMouseEvent move(QEvent::MouseMove, at, input->mapToGlobal(at.toPoint()), Qt::NoButton, Qt::NoButton,
+                                 Qt::NoModifier);
+                move.setTimestamp(ulong(i + 1));
+                QCoreApplication::sendEvent(input, &move);
+            }
+            Spin(1000);  // the UI thread runs the hook for every message
+            std::printf("sent %d\n", messages);
+            code = 0;
+        }
+    }
+    OakWebEngine::COakWebEngine::Instance()->UninitImp();
+    return code;
+}
