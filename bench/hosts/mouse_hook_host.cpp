@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
         Spin(500);
         QWidget* input = InputWidget(pages.front().get());
         if (input && loaded >= browsers) {
+            int moves = 0;
+            QObject::connect(pages.front().get(), &OakWebEngine::CWebEnginePage::SignalMouseMoveEvent,
+                             [&moves](const OakWebEngine::MouseEventData&) { ++moves; });
             for (int i = 0; i < messages; ++i) {
                 const QPointF at(20 + i % 100, 20 + (i / 100) % 60);
                 QMouseEvent move(QEvent::MouseMove, at, input->mapToGlobal(at.toPoint()), Qt::NoButton, Qt::NoButton,
@@ -62,9 +65,11 @@ int main(int argc, char** argv) {
                 move.setTimestamp(ulong(i + 1));
                 QCoreApplication::sendEvent(input, &move);
             }
-            Spin(1000);  // the UI thread runs the hook for every message
-            std::printf("sent %d\n", messages);
-            code = 0;
+            // Every move has a time of its own, so each one the hook sees reaches the page.
+            timer.restart();
+            while (moves < messages && timer.elapsed() < 600000) Spin(20);
+            std::printf("sent %d, seen %d\n", messages, moves);
+            code = moves == messages ? 0 : 2;
         }
     }
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
