@@ -26,6 +26,7 @@
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
+#include "median.h"
 
 namespace {
 
@@ -87,11 +88,6 @@ private:
     quint16 port_ = 0;
     std::thread thread_;
 };
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Runs the event loop from start() until `done`, or 60 s; returns the elapsed seconds.
 template <class Start>

@@ -12,6 +12,7 @@
 
 #include "host_process.h"
 #include "process_memory.h"
+#include "median.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ process_memory::TreeMemory HostMemory(const char* host, const QString& url, int 
     if (process.StartAndWaitLoaded(120000) < 0) return {-1, -1, 0};
     QThread::msleep(2000);
     return process_memory::MeasureTree(process.pid());
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void PrintRow(const QString& figure, const std::vector<double>& oak, const std::vector<double>& plain) {

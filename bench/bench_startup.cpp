@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "host_process.h"
+#include "median.h"
 
 namespace {
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double StartToLoadEnd(const char* host, const QString& url, const QString& directory) {
     HostProcess process(host, {url}, directory);
