@@ -1,0 +1,12 @@
+# The Qt major the tree builds against: 5 (default) or 6. Targets name Qt's as ${OAK_QT}::Module.
+set(OAK_QT_VERSION 5 CACHE STRING "Qt major version to build against (5 or 6)")
+set_property(CACHE OAK_QT_VERSION PROPERTY STRINGS 5 6)
+if(OAK_QT_VERSION STREQUAL "5")
+  set(OAK_QT Qt5)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets X11Extras WebEngineCore WebEngineWidgets WebChannel Test Network)
+elseif(OAK_QT_VERSION STREQUAL "6")
+  set(OAK_QT Qt6)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets WebEngineCore WebEngineWidgets WebChannel Test Network)
+else()
+  message(FATAL_ERROR "OAK_QT_VERSION must be 5 or 6, not ${OAK_QT_VERSION}")
+endif()
