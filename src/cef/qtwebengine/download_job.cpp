@@ -9,18 +9,15 @@
 
 #include <OakBase/VrexFormatLog.h>
 
+#include "../cef_qstring.h"
+#include "../client_calls.h"
 #include "download_manager.h"
-#include "runtime.h"
 
 namespace cefrt {
 
 namespace {
 
 const char kFileName[] = "download";
-
-CefString ToCef(const QString& text) {
-    return CefString(text.toStdU16String());
-}
 
 CefTime ToCefTime(const QDateTime& utc) {
     CefTime time;
@@ -70,22 +67,20 @@ DownloadJob::DownloadJob(QWebEngineDownloadItem* item, CefRefPtr<BrowserImpl> br
 }
 
 void DownloadJob::AskClient() {
-    CefRefPtr<CefClient> client = browser_->GetClient();
-    if (!client) return;  // the callback goes unexecuted: the download is dropped
-    CefRefPtr<BrowserImpl> browser = browser_;
+    // Without a client or handler the callback goes unexecuted: the download is dropped.
     CefRefPtr<CefDownloadItem> item = new DownloadItemImpl(Facts());
     CefRefPtr<CefBeforeDownloadCallback> callback = new BeforeDownloadCallbackImpl(id_);
     const CefString name = suggested_name_;
-    Runtime::Get().ui.Post([client, browser, item, name, callback] {
-        if (CefRefPtr<CefDownloadHandler> handler = client->GetDownloadHandler())
-            handler->OnBeforeDownload(browser.get(), item, name, callback);
-    });
+    NotifyClient(browser_, &CefClient::GetDownloadHandler,
+                 [item, name, callback](CefRefPtr<CefDownloadHandler> handler, CefRefPtr<BrowserImpl> browser) {
+                     handler->OnBeforeDownload(browser.get(), item, name, callback);
+                 });
 }
 
 void DownloadJob::Continue(const QString& path) {
     if (phase_ != Phase::Deciding || !item_) return;
     // An empty path means the suggested name in the temporary directory.
-    final_path_ = path.isEmpty() ? QDir(QDir::tempPath()).filePath(QString::fromStdU16String(suggested_name_.ToString16()))
+    final_path_ = path.isEmpty() ? QDir(QDir::tempPath()).filePath(FromCef(suggested_name_))
                                  : QFileInfo(path).absoluteFilePath();
     phase_ = Phase::Running;
     clock_.start();
@@ -200,15 +195,12 @@ DownloadFacts DownloadJob::Facts() const {
 
 void DownloadJob::Report() {
     if (page_gone_ || phase_ == Phase::Deciding) return;
-    CefRefPtr<CefClient> client = browser_->GetClient();
-    if (!client) return;
-    CefRefPtr<BrowserImpl> browser = browser_;
     CefRefPtr<CefDownloadItem> item = new DownloadItemImpl(Facts());
     CefRefPtr<CefDownloadItemCallback> callback = item_callback_.get();
-    Runtime::Get().ui.Post([client, browser, item, callback] {
-        if (CefRefPtr<CefDownloadHandler> handler = client->GetDownloadHandler())
-            handler->OnDownloadUpdated(browser.get(), item, callback);
-    });
+    NotifyClient(browser_, &CefClient::GetDownloadHandler,
+                 [item, callback](CefRefPtr<CefDownloadHandler> handler, CefRefPtr<BrowserImpl> browser) {
+                     handler->OnDownloadUpdated(browser.get(), item, callback);
+                 });
 }
 
 void DownloadJob::End() {

@@ -3,8 +3,7 @@
 #include <QContextMenuEvent>
 
 #include "browser_view.h"
-#include "cef/cef_handlers.h"
-#include "runtime.h"
+#include "../runtime.h"
 
 namespace cefrt {
 
@@ -38,18 +37,6 @@ bool OakWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
     if (is_main_frame) last_main_request_ = url;
     else last_subframe_request_ = url;
     return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
-}
-
-PopupCatcher::PopupCatcher(BrowserView* owner, int disposition, QWebEngineProfile* profile)
-    : QWebEnginePage(profile, nullptr), owner_(owner), disposition_(disposition) {}
-
-bool PopupCatcher::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
-    if (!done_) {
-        done_ = true;
-        if (owner_) owner_->OnPopupRequested(url, disposition_);
-        deleteLater();
-    }
-    return false;
 }
 
 OakWebView::OakWebView(BrowserView* owner, QWidget* parent) : QWebEngineView(parent), owner_(owner) {}

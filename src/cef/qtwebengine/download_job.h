@@ -8,9 +8,10 @@
 #include <QString>
 #include <QWebEngineDownloadItem>
 
-#include "browser_impl.h"
-#include "download_item.h"
-#include "download_speed.h"
+#include "../browser_adapter.h"
+#include "../browser_impl.h"
+#include "../download_item.h"
+#include "../download_speed.h"
 
 namespace cefrt {
 
@@ -18,7 +19,7 @@ namespace cefrt {
 // decided: the job accepts the item at once into a private directory, pauses it (which holds back only a slow
 // source: a fast one may finish meanwhile), tells the client nothing more until the decision names the path,
 // and moves the finished file there. A decision dropped unexecuted cancels the item and deletes the directory.
-class DownloadJob : public QObject {
+class DownloadJob : public QObject, public DownloadControl {
     Q_OBJECT
 public:
     // Call inside QWebEngineProfile::downloadRequested; asks the browser's client about the download.
@@ -26,12 +27,12 @@ public:
                 QObject* parent);
 
     // The client's decision.
-    void Continue(const QString& path);
-    void Abandon();
+    void Continue(const QString& path) override;
+    void Abandon() override;
     // The client's commands on the running download.
-    void Pause();
-    void Resume();
-    void Cancel();
+    void Pause() override;
+    void Resume() override;
+    void Cancel() override;
 
     // The file's move into place has ended.
     void OnMoved(bool ok);
