@@ -13,6 +13,7 @@
 
 class QKeyEvent;
 class QContextMenuEvent;
+class QWebEngineLoadingInfo;
 
 namespace cefrt {
 
@@ -61,7 +62,11 @@ private:
     void ConnectLoadEvents();
     void SetUpBridge();
     void OnLoadStarted();
+#if QT_VERSION_MAJOR >= 6
+    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+#else
     void OnLoadFinished(bool ok);
+#endif
     void FinishLoad(const QString& error_name, int sequence);
     void OnUrlChanged(const QUrl& url);
     void OnTitleChanged(const QString& title);

@@ -43,7 +43,7 @@ bool MoveFile(const QString& from, const QString& to) {
 
 }  // namespace
 
-DownloadJob::DownloadJob(QWebEngineDownloadItem* item, CefRefPtr<BrowserImpl> browser, const QString& work_dir,
+DownloadJob::DownloadJob(DownloadRequest* item, CefRefPtr<BrowserImpl> browser, const QString& work_dir,
                          QObject* parent)
     : QObject(parent),
       item_(item),
@@ -59,9 +59,13 @@ DownloadJob::DownloadJob(QWebEngineDownloadItem* item, CefRefPtr<BrowserImpl> br
     item->setDownloadFileName(QString::fromLatin1(kFileName));
     item->accept();
     item->pause();
-    connect(item, &QWebEngineDownloadItem::downloadProgress, this, &DownloadJob::OnProgress);
-    connect(item, &QWebEngineDownloadItem::isPausedChanged, this, &DownloadJob::OnPausedChanged);
-    connect(item, &QWebEngineDownloadItem::stateChanged, this, &DownloadJob::OnStateChanged);
+#if QT_VERSION_MAJOR >= 6
+    connect(item, &DownloadRequest::receivedBytesChanged, this, &DownloadJob::OnProgress);
+#else
+    connect(item, &DownloadRequest::downloadProgress, this, &DownloadJob::OnProgress);
+#endif
+    connect(item, &DownloadRequest::isPausedChanged, this, &DownloadJob::OnPausedChanged);
+    connect(item, &DownloadRequest::stateChanged, this, &DownloadJob::OnStateChanged);
     if (QWebEnginePage* page = item->page()) connect(page, &QObject::destroyed, this, &DownloadJob::OnPageGone);
     AskClient();
 }
@@ -85,7 +89,7 @@ void DownloadJob::Continue(const QString& path) {
     phase_ = Phase::Running;
     clock_.start();
     speed_.Add(0, item_->receivedBytes());
-    if (item_->state() == QWebEngineDownloadItem::DownloadInProgress) {
+    if (item_->state() == DownloadRequest::DownloadInProgress) {
         Report();
         item_->resume();
     } else {
@@ -110,29 +114,29 @@ void DownloadJob::Cancel() {
     if (phase_ == Phase::Running && item_) item_->cancel();
 }
 
-void DownloadJob::OnProgress(qint64 received) {
-    if (phase_ != Phase::Running) return;
-    speed_.Add(clock_.elapsed(), received);
+void DownloadJob::OnProgress() {
+    if (phase_ != Phase::Running || !item_) return;
+    speed_.Add(clock_.elapsed(), item_->receivedBytes());
     Report();
 }
 
-void DownloadJob::OnPausedChanged(bool paused) {
-    if (phase_ != Phase::Running) return;
+void DownloadJob::OnPausedChanged() {
+    if (phase_ != Phase::Running || !item_) return;
     // The time spent paused is no part of the speed.
     speed_.Reset();
-    if (!paused && item_) speed_.Add(clock_.elapsed(), item_->receivedBytes());
+    if (!item_->isPaused()) speed_.Add(clock_.elapsed(), item_->receivedBytes());
     Report();
 }
 
-void DownloadJob::OnStateChanged(QWebEngineDownloadItem::DownloadState state) {
+void DownloadJob::OnStateChanged(DownloadRequest::DownloadState state) {
     switch (state) {
-    case QWebEngineDownloadItem::DownloadCompleted:
+    case DownloadRequest::DownloadCompleted:
         if (phase_ == Phase::Running) MoveIntoPlace();
         break;
-    case QWebEngineDownloadItem::DownloadCancelled:
-    case QWebEngineDownloadItem::DownloadInterrupted:
+    case DownloadRequest::DownloadCancelled:
+    case DownloadRequest::DownloadInterrupted:
         if (phase_ == Phase::Done) break;
-        canceled_ = state == QWebEngineDownloadItem::DownloadCancelled;
+        canceled_ = state == DownloadRequest::DownloadCancelled;
         if (phase_ == Phase::Running) {
             phase_ = Phase::Done;
             Report();
@@ -189,7 +193,7 @@ DownloadFacts DownloadJob::Facts() const {
         if (phase_ == Phase::Running && !item_->isPaused()) facts.speed = speed_.BytesPerSecond();
     }
     facts.in_progress = phase_ == Phase::Deciding || phase_ == Phase::Moving ||
-                        (phase_ == Phase::Running && item_ && item_->state() == QWebEngineDownloadItem::DownloadInProgress);
+                        (phase_ == Phase::Running && item_ && item_->state() == DownloadRequest::DownloadInProgress);
     return facts;
 }
 

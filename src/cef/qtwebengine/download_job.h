@@ -6,12 +6,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWebEngineDownloadItem>
 
 #include "../browser_adapter.h"
 #include "../browser_impl.h"
 #include "../download_item.h"
 #include "../download_speed.h"
+#include "download_request.h"
 
 namespace cefrt {
 
@@ -23,7 +23,7 @@ class DownloadJob : public QObject, public DownloadControl {
     Q_OBJECT
 public:
     // Call inside QWebEngineProfile::downloadRequested; asks the browser's client about the download.
-    DownloadJob(QWebEngineDownloadItem* item, CefRefPtr<BrowserImpl> browser, const QString& work_dir,
+    DownloadJob(DownloadRequest* item, CefRefPtr<BrowserImpl> browser, const QString& work_dir,
                 QObject* parent);
 
     // The client's decision.
@@ -41,16 +41,16 @@ private:
     enum class Phase { Deciding, Running, Moving, Done };
 
     void AskClient();
-    void OnProgress(qint64 received);
-    void OnPausedChanged(bool paused);
-    void OnStateChanged(QWebEngineDownloadItem::DownloadState state);
+    void OnProgress();
+    void OnPausedChanged();
+    void OnStateChanged(DownloadRequest::DownloadState state);
     void OnPageGone();
     void MoveIntoPlace();
     DownloadFacts Facts() const;
     void Report();
     void End();
 
-    QPointer<QWebEngineDownloadItem> item_;
+    QPointer<DownloadRequest> item_;
     CefRefPtr<BrowserImpl> browser_;
     CefRefPtr<DownloadItemCallbackImpl> item_callback_;
     const uint32_t id_;

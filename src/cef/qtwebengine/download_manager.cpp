@@ -1,13 +1,12 @@
 #include "download_manager.h"
 
-#include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>
 
 #include <OakBase/VrexFormatLog.h>
 
+#include "../runtime.h"
 #include "browser_view.h"
 #include "download_job.h"
-#include "../runtime.h"
 #include "profile.h"
 #include "web_page.h"
 
@@ -36,7 +35,7 @@ DownloadJob* DownloadManager::FindJob(uint32_t id) {
 }
 
 // An item left unaccepted here is cancelled by Qt WebEngine.
-void DownloadManager::OnDownloadRequested(QWebEngineDownloadItem* item) {
+void DownloadManager::OnDownloadRequested(DownloadRequest* item) {
     BrowserView* owner = nullptr;
     for (BrowserView* view : Engine::Get().views)
         if (item->page() && static_cast<QWebEnginePage*>(view->page()) == item->page()) owner = view;

@@ -6,7 +6,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
+#if QT_VERSION_MAJOR >= 6
+#include <QWebEngineContextMenuRequest>
+#else
 #include <QWebEngineContextMenuData>
+#endif
 
 #include "../context_menu.h"
 #include "input_messages.h"
@@ -15,9 +19,52 @@
 
 namespace cefrt {
 
+namespace {
+
+struct MenuFacts {
+    QPoint position;
+    int flags = CM_TYPEFLAG_NONE;
+    QString link;
+    QString selection;
+    bool editable = false;
+};
+
+// What was under the pointer; Qt 6 calls it the context menu request.
+MenuFacts ReadMenuFacts(QWebEngineView* view) {
+#if QT_VERSION_MAJOR >= 6
+    const QWebEngineContextMenuRequest& data = *view->lastContextMenuRequest();
+    const bool media = data.mediaType() != QWebEngineContextMenuRequest::MediaTypeNone;
+#else
+    const QWebEngineContextMenuData data = view->page()->contextMenuData();
+    const bool media = data.mediaType() != QWebEngineContextMenuData::MediaTypeNone;
+#endif
+    MenuFacts facts;
+    facts.position = data.position();
+    facts.link = data.linkUrl().toString();
+    facts.selection = data.selectedText();
+    facts.editable = data.isContentEditable();
+    if (!facts.link.isEmpty()) facts.flags |= CM_TYPEFLAG_LINK;
+    if (media) facts.flags |= CM_TYPEFLAG_MEDIA;
+    if (!facts.selection.isEmpty()) facts.flags |= CM_TYPEFLAG_SELECTION;
+    if (facts.editable) facts.flags |= CM_TYPEFLAG_EDITABLE;
+    if (facts.flags == CM_TYPEFLAG_NONE) facts.flags = CM_TYPEFLAG_PAGE;
+    return facts;
+}
+
+QMenu* StandardMenu(QWebEngineView* view) {
+#if QT_VERSION_MAJOR >= 6
+    return view->createStandardContextMenu();
+#else
+    return view->page()->createStandardContextMenu();
+#endif
+}
+
+}  // namespace
+
 bool BrowserView::OnContextMenu(QContextMenuEvent* event) {
-    if (!page_) return false;
-    QMenu* menu = page_->createStandardContextMenu();
+    CEFRT_REQUIRE_GUI_THREAD();
+    if (!page_ || !view_) return false;
+    QMenu* menu = StandardMenu(view_);
     QList<QAction*> actions;
     QList<QString> labels;
     for (QAction* action : menu->actions()) {
@@ -25,17 +72,9 @@ bool BrowserView::OnContextMenu(QContextMenuEvent* event) {
         actions.append(action);
         labels.append(action->text());
     }
-    const QWebEngineContextMenuData data = page_->contextMenuData();
-    int flags = CM_TYPEFLAG_NONE;
-    if (!data.linkUrl().isEmpty()) flags |= CM_TYPEFLAG_LINK;
-    if (data.mediaType() != QWebEngineContextMenuData::MediaTypeNone) flags |= CM_TYPEFLAG_MEDIA;
-    if (!data.selectedText().isEmpty()) flags |= CM_TYPEFLAG_SELECTION;
-    if (data.isContentEditable()) flags |= CM_TYPEFLAG_EDITABLE;
-    if (flags == CM_TYPEFLAG_NONE) flags = CM_TYPEFLAG_PAGE;
-
+    const MenuFacts facts = ReadMenuFacts(view_);
     CefRefPtr<ContextMenuParamsImpl> params = new ContextMenuParamsImpl(
-        data.position().x(), data.position().y(), flags, data.linkUrl().toString(), data.selectedText(),
-        data.isContentEditable());
+        facts.position.x(), facts.position.y(), facts.flags, facts.link, facts.selection, facts.editable);
     CefRefPtr<MenuModelImpl> model = new MenuModelImpl(labels);
     CefRefPtr<FrameImpl> frame = browser_->main_frame();
     CefRefPtr<CefClient> client = browser_->GetClient();

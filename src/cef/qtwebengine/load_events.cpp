@@ -2,6 +2,9 @@
 
 #include <QWebEngineHistory>
 #include <QWebEngineUrlScheme>
+#if QT_VERSION_MAJOR >= 6
+#include <QWebEngineLoadingInfo>
+#endif
 
 #include "../cef_qstring.h"
 #include "../net_errors.h"
@@ -24,7 +27,11 @@ bool IsKnownScheme(const QString& scheme) {
 
 void BrowserView::ConnectLoadEvents() {
     connect(page_, &QWebEnginePage::loadStarted, this, &BrowserView::OnLoadStarted);
+#if QT_VERSION_MAJOR >= 6
+    connect(page_, &QWebEnginePage::loadingChanged, this, &BrowserView::OnLoadingChanged);
+#else
     connect(page_, &QWebEnginePage::loadFinished, this, &BrowserView::OnLoadFinished);
+#endif
     connect(page_, &QWebEnginePage::urlChanged, this, &BrowserView::OnUrlChanged);
     connect(page_, &QWebEnginePage::titleChanged, this, &BrowserView::OnTitleChanged);
 }
@@ -39,6 +46,18 @@ void BrowserView::OnLoadStarted() {
     });
 }
 
+#if QT_VERSION_MAJOR >= 6
+// Qt 6 gives the main frame's error code; an HTTP error page with a body is a load end, as in CEF.
+void BrowserView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (!page_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+    QString name;
+    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) name = QStringLiteral("ERR_ABORTED");
+    else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+             info.errorDomain() != QWebEngineLoadingInfo::HttpErrorDomain)
+        name = NetErrorName(info.errorCode());
+    FinishLoad(name, load_sequence_);
+}
+#else
 void BrowserView::OnLoadFinished(bool ok) {
     if (!page_) return;
     const int sequence = load_sequence_;
@@ -52,6 +71,7 @@ void BrowserView::OnLoadFinished(bool ok) {
         if (self) self->FinishLoad(name.toString().isEmpty() ? QStringLiteral("-") : name.toString(), sequence);
     });
 }
+#endif
 
 // error_name: empty for a successful load, "-" for a failure without an error page.
 void BrowserView::FinishLoad(const QString& error_name, int sequence) {

@@ -1,18 +1,31 @@
 #include "web_page.h"
 
 #include <QContextMenuEvent>
+#if QT_VERSION_MAJOR >= 6
+#include <QWebEngineCertificateError>
+#endif
 
-#include "browser_view.h"
 #include "../runtime.h"
+#include "browser_view.h"
 
 namespace cefrt {
 
 OakWebPage::OakWebPage(BrowserView* owner, QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent), owner_(owner) {}
+    : QWebEnginePage(profile, parent), owner_(owner) {
+#if QT_VERSION_MAJOR >= 6
+    connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
+        if (Runtime::Get().ignore_certificate_errors) error.acceptCertificate();
+        else error.rejectCertificate();
+    });
+    connect(this, &QWebEnginePage::newWindowRequested, this, &OakWebPage::OnNewWindowRequested);
+#endif
+}
 
+#if QT_VERSION_MAJOR < 6
 bool OakWebPage::certificateError(const QWebEngineCertificateError&) {
     return Runtime::Get().ignore_certificate_errors;
 }
+#endif
 
 void OakWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                           const QString& source) {
@@ -20,17 +33,6 @@ void OakWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, c
     if (level == WarningMessageLevel) severity = LOGSEVERITY_WARNING;
     if (level == ErrorMessageLevel) severity = LOGSEVERITY_ERROR;
     if (owner_) owner_->OnConsoleMessage(severity, message, line, source);
-}
-
-QWebEnginePage* OakWebPage::createWindow(WebWindowType type) {
-    int disposition = WOD_NEW_FOREGROUND_TAB;
-    switch (type) {
-    case WebBrowserTab: disposition = WOD_NEW_FOREGROUND_TAB; break;
-    case WebBrowserBackgroundTab: disposition = WOD_NEW_BACKGROUND_TAB; break;
-    case WebDialog: disposition = WOD_NEW_POPUP; break;
-    case WebBrowserWindow: disposition = WOD_NEW_WINDOW; break;
-    }
-    return new PopupCatcher(owner_, disposition, profile());
 }
 
 bool OakWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
