@@ -37,6 +37,8 @@ void BrowserView::ConnectLoadEvents() {
 }
 
 void BrowserView::OnLoadStarted() {
+    // Qt Quick adds its exit routine once a view renders; the pages must still go before it runs.
+    ShutdownFirstAtExit();
     ++load_sequence_;
     browser_->ClearSubFrames();
     UpdateHistoryState(true);
@@ -53,7 +55,8 @@ void BrowserView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     QString name;
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) name = QStringLiteral("ERR_ABORTED");
     else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-             info.errorDomain() != QWebEngineLoadingInfo::HttpErrorDomain)
+             info.errorDomain() != QWebEngineLoadingInfo::HttpErrorDomain &&
+             info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain)
         name = NetErrorName(info.errorCode());
     FinishLoad(name, load_sequence_);
 }
