@@ -1,0 +1,192 @@
+// A page whose renderer process is killed: loads end, calls fail instead of hanging, and the page works again.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <map>
+#include <set>
+
+#include "OakTest.h"
+
+using OakWebEngine::CWebEnginePage;
+
+namespace {
+
+struct Call {
+    QString name;
+    QStringList params;
+};
+
+struct LoadError {
+    int code;
+    std::string text;
+    std::string url;
+};
+
+// The page's renderer as Qt WebEngine knows it; 0 while it has none.
+qint64 RendererPid(CWebEnginePage* page) {
+    QWebEngineView* view = page->findChild<QWebEngineView*>();
+    return view ? view->page()->renderProcessPid() : 0;
+}
+
+// Every process below `root`, found through the parent ids in /proc.
+std::set<int> Descendants(int root) {
+    std::map<int, int> parent;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool ok = false;
+        const int pid = entry.toInt(&ok);
+        if (!ok) continue;
+        QFile status("/proc/" + entry + "/status");
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("PPid:")) parent[pid] = line.mid(5).trimmed().toInt();
+    }
+    std::set<int> found;
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (const auto& entry : parent)
+            if ((entry.second == root || found.count(entry.second)) && found.insert(entry.first).second) grew = true;
+    }
+    return found;
+}
+
+const char* kPage = "<!DOCTYPE html><title>Renderer</title><script>"
+                    "function echo(text) { executeCefFunction('echo', text); }"
+                    "executeCefFunction('ready', location.pathname + location.search);"
+                    "</script>";
+
+class RendererCrash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(oaktest::StartEngine());
+        // Nothing ever answers here: an image from it keeps its page loading.
+        ASSERT_TRUE(hanging_.listen(QHostAddress::LocalHost, 0));
+        server_.Route("/page", {200, "text/html", kPage, {}});
+        server_.Route("/slow", {200, "text/html",
+                                QByteArray(kPage) + "<img src='http://127.0.0.1:" +
+                                    QByteArray::number(hanging_.serverPort()) + "/never'>",
+                                {}});
+        window_ = std::make_unique<oaktest::PageWindow>();
+        Watch(page());
+    }
+    CWebEnginePage* page() { return window_->page(); }
+
+    void Watch(CWebEnginePage* watched) {
+        watched->SetJavaScriptCallBack([this](const QString& name, const QStringList& params) {
+            calls_.push_back({name, params});
+            return 0;
+        });
+        QObject::connect(watched, &CWebEnginePage::SignalLoadError, [this](int code, std::string text, std::string url) {
+            errors_.push_back({code, text, url});
+        });
+        QObject::connect(watched, &CWebEnginePage::SignalLoadEnd, [this] { ++ends_; });
+        QObject::connect(watched, &CWebEnginePage::SignalLoadingStateChange,
+                         [this](bool is_loading, bool, bool) { loading_ = is_loading; });
+    }
+
+    // Waits for the next call named `name` and returns its parameters, joined by '|'.
+    std::string Next(const QString& name, int timeout_ms = 15000) {
+        QStringList found = {"(no call)"};
+        oaktest::WaitUntil([&] {
+            for (size_t i = 0; i < calls_.size(); ++i) {
+                if (calls_[i].name == name) {
+                    found = calls_[i].params;
+                    calls_.erase(calls_.begin() + long(i));
+                    return true;
+                }
+            }
+            return false;
+        }, timeout_ms);
+        return found.join('|').toStdString();
+    }
+
+    bool KillRenderer() {
+        const qint64 pid = RendererPid(page());
+        return pid > 0 && kill(pid_t(pid), SIGKILL) == 0 && oaktest::WaitUntil([&] { return RendererPid(page()) == 0; });
+    }
+
+    // Both directions of the bridge: the host calls the page and the page answers.
+    void ExpectBridgeWorks(const QString& text) {
+        page()->RunJavaScript("echo", {text});
+        EXPECT_EQ(Next("echo"), text.toStdString());
+    }
+
+    QTcpServer hanging_;
+    oaktest::HttpServer server_;
+    std::unique_ptr<oaktest::PageWindow> window_;
+    std::vector<Call> calls_;
+    std::vector<LoadError> errors_;
+    int ends_ = 0;
+    bool loading_ = false;
+};
+
+}  // namespace
+
+TEST_F(RendererCrash, PageWorksAgainAfterReloadOrLoadWhenItsRendererDiesAtRest) {
+    ASSERT_TRUE(window_->LoadAndWait(server_.Url("/page")));
+    EXPECT_EQ(Next("ready"), "/page");
+    ASSERT_TRUE(KillRenderer());
+
+    page()->RunJavaScript("echo", {"while dead"});
+    oaktest::Spin(300);
+
+    const int ends = ends_;
+    ASSERT_TRUE(page()->Reload());
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return ends_ > ends; }));
+    EXPECT_EQ(Next("ready"), "/page");
+    ExpectBridgeWorks("after reload");
+
+    ASSERT_TRUE(window_->LoadAndWait(server_.Url("/page?again")));
+    EXPECT_EQ(Next("ready"), "/page?again");
+    ExpectBridgeWorks("after load");
+    for (const Call& call : calls_) EXPECT_NE(call.params.join(QString()), "while dead");
+}
+
+TEST_F(RendererCrash, LoadInProgressEndsWithAnErrorWhenItsRendererDies) {
+    const QString url = server_.Url("/slow");
+    ASSERT_TRUE(page()->Load(url));
+    EXPECT_EQ(Next("ready"), "/slow");
+    ASSERT_TRUE(loading_);
+    ASSERT_TRUE(KillRenderer());
+
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return !errors_.empty(); }));
+    EXPECT_EQ(errors_[0].code, -2);
+    EXPECT_EQ(errors_[0].text, "net::ERR_FAILED");
+    EXPECT_EQ(errors_[0].url, url.toStdString());
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return !loading_; }));
+    oaktest::Spin(500);
+    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(ends_, 0);
+
+    ASSERT_TRUE(page()->Reload());
+    EXPECT_EQ(Next("ready"), "/slow");
+    ExpectBridgeWorks("after reload");
+}
+
+// Last in this file: no renderer can start in this process afterwards.
+TEST_F(RendererCrash, LoadsEndWithAnErrorWhenNoRendererCanStart) {
+    ASSERT_TRUE(window_->LoadAndWait(server_.Url("/page")));
+    for (int pid : Descendants(getpid())) kill(pid, SIGKILL);
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return RendererPid(page()) == 0; }));
+
+    ASSERT_TRUE(page()->Load(server_.Url("/page?after")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return !errors_.empty(); }));
+    EXPECT_EQ(errors_[0].code, -2);
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return !loading_; }));
+
+    errors_.clear();
+    oaktest::PageWindow second;
+    Watch(second.page());
+    ASSERT_TRUE(second.page()->Load(server_.Url("/page?second")));
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return !errors_.empty(); }));
+    EXPECT_EQ(ends_, 1);
+}
