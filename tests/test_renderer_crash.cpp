@@ -31,6 +31,12 @@ struct LoadError {
     std::string url;
 };
 
+struct Termination {
+    OakWebEngine::RenderProcessTerminationStatus status;
+    int exit_code;
+    size_t errors_before;  // load errors reported before it
+};
+
 // The page's renderer as Qt WebEngine knows it; 0 while it has none.
 qint64 RendererPid(CWebEnginePage* page) {
     QWebEngineView* view = page->findChild<QWebEngineView*>();
@@ -91,6 +97,10 @@ protected:
         QObject::connect(watched, &CWebEnginePage::SignalLoadEnd, [this] { ++ends_; });
         QObject::connect(watched, &CWebEnginePage::SignalLoadingStateChange,
                          [this](bool is_loading, bool, bool) { loading_ = is_loading; });
+        QObject::connect(watched, &CWebEnginePage::SignalRenderProcessTerminated,
+                         [this](OakWebEngine::RenderProcessTerminationStatus status, int exit_code) {
+                             terminations_.push_back({status, exit_code, errors_.size()});
+                         });
     }
 
     // Waits for the next call named `name` and returns its parameters, joined by '|'.
@@ -125,6 +135,7 @@ protected:
     std::unique_ptr<oaktest::PageWindow> window_;
     std::vector<Call> calls_;
     std::vector<LoadError> errors_;
+    std::vector<Termination> terminations_;
     int ends_ = 0;
     bool loading_ = false;
 };
@@ -132,12 +143,25 @@ protected:
 }  // namespace
 
 TEST_F(RendererCrash, PageWorksAgainAfterReloadOrLoadWhenItsRendererDiesAtRest) {
-    ASSERT_TRUE(window_->LoadAndWait(server_.Url("/page")));
+    const QString url = server_.Url("/page");
+    ASSERT_TRUE(window_->LoadAndWait(url));
     EXPECT_EQ(Next("ready"), "/page");
+    oaktest::LogCapture log;
     ASSERT_TRUE(KillRenderer());
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return !terminations_.empty(); }));
+    EXPECT_EQ(terminations_[0].status, OakWebEngine::RenderProcessKilled);
+    EXPECT_EQ(terminations_[0].exit_code, SIGKILL);
+    EXPECT_TRUE(log.HasBody(4, "OakWebEngine",
+                            "[OakWebEngine::CClientHandler::OnRenderProcessTerminated]Renderer process terminated, "
+                            "status: 1, exit code: 9.url:" + url.toStdString()));
 
+    // Refused at once, not kept: kept, it would stop every later script of the page on Qt 5.
     page()->RunJavaScript("echo", {"while dead"});
-    oaktest::Spin(300);
+    EXPECT_TRUE(oaktest::WaitUntil([&] {
+        return log.HasBody(4, "OakWebEngine",
+                           "[CefFrame::ExecuteJavaScript]The page's renderer is gone; the script is not run. "
+                           "A reload or a load starts a new one.");
+    }));
 
     const int ends = ends_;
     ASSERT_TRUE(page()->Reload());
@@ -162,6 +186,9 @@ TEST_F(RendererCrash, LoadInProgressEndsWithAnErrorWhenItsRendererDies) {
     EXPECT_EQ(errors_[0].code, -2);
     EXPECT_EQ(errors_[0].text, "net::ERR_FAILED");
     EXPECT_EQ(errors_[0].url, url.toStdString());
+    ASSERT_EQ(terminations_.size(), 1u);
+    EXPECT_EQ(terminations_[0].status, OakWebEngine::RenderProcessKilled);
+    EXPECT_EQ(terminations_[0].errors_before, 0u);
     EXPECT_TRUE(oaktest::WaitUntil([&] { return !loading_; }));
     oaktest::Spin(500);
     EXPECT_EQ(errors_.size(), 1u);
@@ -178,10 +205,13 @@ TEST_F(RendererCrash, LoadsEndWithAnErrorWhenNoRendererCanStart) {
     for (int pid : Descendants(getpid())) kill(pid, SIGKILL);
     ASSERT_TRUE(oaktest::WaitUntil([&] { return RendererPid(page()) == 0; }));
 
+    terminations_.clear();
     ASSERT_TRUE(page()->Load(server_.Url("/page?after")));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return !errors_.empty(); }));
     EXPECT_EQ(errors_[0].code, -2);
     EXPECT_TRUE(oaktest::WaitUntil([&] { return !loading_; }));
+    ASSERT_FALSE(terminations_.empty());
+    EXPECT_EQ(terminations_[0].status, OakWebEngine::RenderProcessLaunchFailed);
 
     errors_.clear();
     oaktest::PageWindow second;

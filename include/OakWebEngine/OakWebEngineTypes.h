@@ -22,6 +22,14 @@ enum PageCommandType : int {
     PageCommandGoBack = 3,
 };
 
+// Why a page's renderer process ended; the values are CEF's termination statuses.
+enum RenderProcessTerminationStatus : int {
+    RenderProcessAbnormalTermination = 0,  // it exited, or the engine could not learn why it ended
+    RenderProcessKilled = 1,               // a signal such as SIGKILL ended it
+    RenderProcessCrashed = 2,              // a fault such as SIGSEGV ended it
+    RenderProcessLaunchFailed = 4,         // no renderer could be started for the page
+};
+
 struct StructMouseEventData {
     int mouse_type;
     int x_pos;

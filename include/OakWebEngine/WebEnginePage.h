@@ -68,12 +68,20 @@ signals:
     void SignalAddressChange(const QString& qstr_url);
     void SignalFaviconURLChange(QVariant);
 
+    // The page's renderer process ended: `status` says why, `exit_code` is its exit code or the signal that
+    // ended it. The page shows and runs nothing until Reload or Load starts a new renderer; a load in
+    // progress ends with SignalLoadError (-2, "net::ERR_FAILED"), and RunJavaScript meanwhile runs nothing
+    // (it logs a level-4 line). The engine logs each end at level 4. GUI thread.
+    void SignalRenderProcessTerminated(RenderProcessTerminationStatus status, int exit_code);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool CreateWebPage(const QString& url);
+    // Connects the client's signals that have no slot of their own (WebEnginePageEvents.cpp).
+    void ConnectEngineEvents();
     bool isEnableHighDPI();
     void GetAllProcessIds(std::vector<unsigned long long>& ids);
     void GetProcessIdByProcessName(char* name, std::vector<unsigned long long>& ids);

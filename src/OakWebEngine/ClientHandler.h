@@ -72,6 +72,9 @@ public:
     // CefKeyboardHandler
     bool OnKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event, CefEventHandle os_event) override;
 
+    // CefRequestHandler
+    void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status, int error_code) override;
+
     // CefLoadHandler
     void OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool is_loading, bool can_go_back,
                               bool can_go_forward) override;
@@ -109,6 +112,7 @@ signals:
     void SignalTitleChange(QString qstr_title);
     void SignalAddressChange(void* ptr_cefBrowser, QString qstr_url);
     void SignalFaviconURLChange(void* ptr_cefBrowser, QVariant);
+    void SignalRenderProcessTerminated(void* ptr_cefBrowser, int status, int exit_code);
 
 private:
     void CefValueToString(QString* out, CefRefPtr<CefValue> value);

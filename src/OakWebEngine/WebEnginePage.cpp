@@ -45,6 +45,7 @@ CWebEnginePage::CWebEnginePage(QWidget* parent) : QWidget(parent), d_ptr(new CWe
     connect(handler, &CClientHandler::SignalTitleChange, this, &CWebEnginePage::OnTitleChange);
     connect(handler, &CClientHandler::SignalAddressChange, this, &CWebEnginePage::OnAddressChange);
     connect(handler, &CClientHandler::SignalFaviconURLChange, this, &CWebEnginePage::OnFaviconURLChange);
+    ConnectEngineEvents();
 
     using namespace std::placeholders;
     handler->SetBeforeDownloadCallBack(std::bind(&CWebEnginePage::OnBeforeDownload, this, _1, _2));

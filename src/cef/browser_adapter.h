@@ -32,6 +32,9 @@ public:
     virtual void RunScript(const QString& code) = 0;
     // Hands a process message to the page's script side.
     virtual void SendToPage(const QString& name, const QVariantList& args) = 0;
+    // False from the end of the page's renderer process until a reload or a load has started a new one:
+    // nothing may be sent to the page meanwhile (the engine would keep it, or lose every later script).
+    virtual bool HasRenderer() = 0;
     // Destroys the window with its page; the client hears OnBeforeClose. Safe to call twice.
     virtual void Close() = 0;
     virtual void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,

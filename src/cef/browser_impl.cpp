@@ -77,14 +77,18 @@ void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString&, int) 
     }
     const QString script = FromCef(code);
     std::shared_ptr<BrowserState> state = state_;
+    auto run = [state, script] {
+        if (!state->adapter) return;
+        if (!state->adapter->HasRenderer()) {
+            CEFRT_LOG(4, "CefFrame::ExecuteJavaScript",
+                      "The page's renderer is gone; the script is not run. A reload or a load starts a new one.");
+            return;
+        }
+        state->adapter->RunScript(script);
+    };
     // Running a script is asynchronous already; on the GUI thread a queued hop would only add latency.
-    if (OnGuiThread()) {
-        if (state->adapter) state->adapter->RunScript(script);
-        return;
-    }
-    PostToGui([state, script] {
-        if (state->adapter) state->adapter->RunScript(script);
-    });
+    if (OnGuiThread()) run();
+    else PostToGui(run);
 }
 
 void FrameImpl::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) {
@@ -104,7 +108,13 @@ void FrameImpl::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefPro
     }
     std::shared_ptr<BrowserState> state = state_;
     PostToGui([state, name, args] {
-        if (state->adapter) state->adapter->SendToPage(name, args);
+        if (!state->adapter) return;
+        if (!state->adapter->HasRenderer()) {
+            CEFRT_LOG(4, "CefFrame::SendProcessMessage", "The page's renderer is gone; message %s is not delivered.",
+                      name.toStdString().c_str());
+            return;
+        }
+        state->adapter->SendToPage(name, args);
     });
 }
 

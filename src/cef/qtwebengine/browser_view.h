@@ -23,7 +23,8 @@ class PageBridge;
 
 // The Qt WebEngine half of one browser (GUI thread): its host window, view and page. Its roles live in
 // one file each: widget tree and commands (browser_view.cpp), load and display events (load_events.cpp),
-// the page bridge (page_bridge.cpp), input and context menu (input.cpp), popups (popups.cpp).
+// the page bridge (page_bridge.cpp), input and context menu (input.cpp), popups (popups.cpp), the
+// renderer process's end (renderer.cpp).
 class BrowserView : public QObject, public BrowserAdapter {
     Q_OBJECT
 public:
@@ -41,6 +42,7 @@ public:
     void Reload() override;
     void RunScript(const QString& code) override;
     void SendToPage(const QString& name, const QVariantList& args) override;
+    bool HasRenderer() override;
     void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
                       const CefBrowserSettings& settings) override;
     void CloseDevTools() override;
@@ -60,6 +62,11 @@ protected:
 private:
     void Finish();
     void ConnectLoadEvents();
+    void ConnectRendererEvents();
+    // Ends the load in progress with an error: with its renderer gone it would never end.
+    void EndLoadWithoutRenderer();
+    // Whether the current load was ended that way; Qt's late report of it is then dropped.
+    bool LoadEndedWithoutRenderer() const;
     void SetUpBridge();
     void OnLoadStarted();
 #if QT_VERSION_MAJOR >= 6
@@ -89,6 +96,8 @@ private:
     PageBridge* bridge_ = nullptr;
     QPointer<QWidget> focus_proxy_;
     int load_sequence_ = 0;
+    int renderer_ended_load_ = -1;
+    bool renderer_gone_ = false;
     bool closed_ = false;
     QPointer<BrowserView> devtools_;
 };

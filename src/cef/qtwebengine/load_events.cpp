@@ -51,7 +51,7 @@ void BrowserView::OnLoadStarted() {
 #if QT_VERSION_MAJOR >= 6
 // Qt 6 gives the main frame's error code; an HTTP error page with a body is a load end, as in CEF.
 void BrowserView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
-    if (!page_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+    if (!page_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus || LoadEndedWithoutRenderer()) return;
     QString name;
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) name = QStringLiteral("ERR_ABORTED");
     else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
@@ -62,10 +62,14 @@ void BrowserView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
 }
 #else
 void BrowserView::OnLoadFinished(bool ok) {
-    if (!page_) return;
+    if (!page_ || LoadEndedWithoutRenderer()) return;
     const int sequence = load_sequence_;
     if (ok) {
         FinishLoad(QString(), sequence);
+        return;
+    }
+    if (!HasRenderer()) {
+        EndLoadWithoutRenderer();
         return;
     }
     // Qt gives no error code: the error page that Chromium shows names it.
@@ -105,6 +109,7 @@ void BrowserView::FinishLoad(const QString& error_name, int sequence) {
 }
 
 void BrowserView::ReportIcons() {
+    if (!HasRenderer()) return;
     QPointer<BrowserView> self(this);
     page_->runJavaScript(IconUrlsProbe(), [self](const QVariant& result) {
         if (!self) return;

@@ -185,7 +185,21 @@ public:
     virtual bool OnKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent&, CefEventHandle) { return false; }
 };
 
-class CefRequestHandler : public virtual CefBaseRefCounted {};
+// Why a renderer process ended.
+enum cef_termination_status_t {
+    TS_ABNORMAL_TERMINATION = 0,  // it exited, or Chromium could not learn why it ended
+    TS_PROCESS_WAS_KILLED = 1,    // a signal such as SIGKILL
+    TS_PROCESS_CRASHED = 2,       // a fault such as SIGSEGV
+    TS_LAUNCH_FAILED = 4,         // no renderer could be started
+};
+
+class CefRequestHandler : public virtual CefBaseRefCounted {
+public:
+    typedef cef_termination_status_t TerminationStatus;
+    // The browser's renderer process ended; the page shows and runs nothing until a reload or a load starts a
+    // new one. `error_code` is the process's exit code, or the signal that ended it.
+    virtual void OnRenderProcessTerminated(CefRefPtr<CefBrowser>, TerminationStatus, int) {}
+};
 
 class CefLoadHandler : public virtual CefBaseRefCounted {
 public:

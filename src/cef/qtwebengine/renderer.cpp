@@ -1,0 +1,62 @@
+#include "browser_view.h"
+
+#include "web_page.h"
+
+namespace cefrt {
+
+namespace {
+
+cef_termination_status_t TerminationStatus(QWebEnginePage::RenderProcessTerminationStatus status) {
+    switch (status) {
+    // A live page's renderer never ends normally; Chromium says "normal" when it cannot learn the status
+    // (the zygote the renderer came from is gone).
+    case QWebEnginePage::NormalTerminationStatus:
+    case QWebEnginePage::AbnormalTerminationStatus: return TS_ABNORMAL_TERMINATION;
+    case QWebEnginePage::CrashedTerminationStatus: return TS_PROCESS_CRASHED;
+    case QWebEnginePage::KilledTerminationStatus: return TS_PROCESS_WAS_KILLED;
+    }
+    // Qt passes a status outside its enum (-1) when no renderer could be started.
+    return TS_LAUNCH_FAILED;
+}
+
+}  // namespace
+
+void BrowserView::ConnectRendererEvents() {
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exit_code) {
+                if (!page_) return;
+                renderer_gone_ = true;
+                const cef_termination_status_t cef_status = TerminationStatus(status);
+                Notify<CefRequestHandler>(&CefClient::GetRequestHandler, [cef_status, exit_code](
+                                                                             CefRefPtr<CefRequestHandler> h,
+                                                                             CefRefPtr<BrowserImpl> b) {
+                    h->OnRenderProcessTerminated(b.get(), cef_status, exit_code);
+                });
+                EndLoadWithoutRenderer();
+            });
+}
+
+bool BrowserView::HasRenderer() {
+    CEFRT_REQUIRE_GUI_THREAD();
+    // Qt forgets the dead renderer's id at once; a new id is a new renderer.
+    if (renderer_gone_ && page_ && page_->renderProcessPid() != 0) renderer_gone_ = false;
+    return page_ && !renderer_gone_;
+}
+
+void BrowserView::EndLoadWithoutRenderer() {
+    bool loading = false;
+    {
+        std::lock_guard<std::mutex> lock(browser_->state()->mutex);
+        loading = browser_->state()->is_loading;
+    }
+    if (!loading || renderer_ended_load_ == load_sequence_) return;
+    // Nothing ends this load now; Qt's own report of it, which follows, is dropped.
+    renderer_ended_load_ = load_sequence_;
+    FinishLoad(QStringLiteral("ERR_FAILED"), load_sequence_);
+}
+
+bool BrowserView::LoadEndedWithoutRenderer() const {
+    return renderer_ended_load_ == load_sequence_;
+}
+
+}  // namespace cefrt
