@@ -148,6 +148,62 @@ TEST_F(PageSignals, FailingIframeReportsAnErrorAnd404IsALoadEnd) {
     EXPECT_EQ(server.Hits("/missing-page"), 1);
 }
 
+TEST_F(PageSignals, FrameSignalsTellTheMainFrameFromItsSubframes) {
+    oaktest::HttpServer server;
+    const QString ad = QString("http://127.0.0.1:%1/ad").arg(RefusedPort());
+    server.Route("/child", {200, "text/html", "<title>child</title>child", {}});
+    server.Route("/next", {200, "text/html", "<title>next</title>next", {}});
+    server.Route("/top", {200, "text/html",
+                          ("<title>top</title><iframe src='/child'></iframe><iframe src='" + ad + "'></iframe>").toUtf8(),
+                          {}});
+    const QString top = server.Url("/top");
+    const QString child = server.Url("/child");
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    // "kind url main" per frame event; "kind" per plain event.
+    QStringList frame_events;
+    QStringList plain_events;
+    auto note = [&](const QString& kind, const QString& url, bool is_main) {
+        frame_events << QString("%1 %2 %3").arg(kind, url, is_main ? "main" : "sub");
+    };
+    QObject::connect(page, &CWebEnginePage::SignalFrameLoadStart, [&](const QString& url, bool is_main) { note("start", url, is_main); });
+    QObject::connect(page, &CWebEnginePage::SignalFrameLoadEnd, [&](const QString& url, bool is_main) { note("end", url, is_main); });
+    QObject::connect(page, &CWebEnginePage::SignalFrameAddressChange, [&](const QString& url, bool is_main) { note("address", url, is_main); });
+    QObject::connect(page, &CWebEnginePage::SignalFrameLoadError, [&](int code, std::string text, std::string url, bool is_main) {
+        note(QString("error %1 %2").arg(code).arg(QString::fromStdString(text)), QString::fromStdString(url), is_main);
+    });
+    QObject::connect(page, &CWebEnginePage::SignalLoadStart, [&] { plain_events << "start"; });
+    QObject::connect(page, &CWebEnginePage::SignalLoadEnd, [&] { plain_events << "end"; });
+    QObject::connect(page, &CWebEnginePage::SignalAddressChange, [&](const QString&) { plain_events << "address"; });
+    QObject::connect(page, &CWebEnginePage::SignalLoadError, [&](int, std::string, std::string) { plain_events << "error"; });
+
+    page->Load(top);
+    const QStringList expected = {"start " + top + " main", "address " + top + " main", "end " + top + " main",
+                                  "start " + child + " sub", "address " + child + " sub", "end " + child + " sub",
+                                  "error -102 net::ERR_CONNECTION_REFUSED " + ad + " sub"};
+    EXPECT_TRUE(oaktest::WaitUntil([&] {
+        for (const QString& event : expected)
+            if (!frame_events.contains(event)) return false;
+        return true;
+    })) << frame_events.join("\n").toStdString();
+    oaktest::Spin(300);
+    EXPECT_EQ(frame_events.size(), expected.size()) << frame_events.join("\n").toStdString();
+    // Each frame event stands beside the plain event it follows.
+    QStringList kinds;
+    for (const QString& event : frame_events) kinds << event.section(' ', 0, 0);
+    kinds.sort();
+    plain_events.sort();
+    EXPECT_EQ(kinds, plain_events);
+
+    // A navigation the page starts names its own URL from its start on.
+    frame_events.clear();
+    page->RunJavaScript("location.assign", {"/next"});
+    const QString next = server.Url("/next");
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return frame_events.contains("end " + next + " main"); }))
+        << frame_events.join("\n").toStdString();
+    EXPECT_EQ(frame_events.value(0), "start " + next + " main") << frame_events.join("\n").toStdString();
+}
+
 TEST_F(PageSignals, ConsoleMessagesArriveWithTheirLevels) {
     oaktest::PageWindow window;
     CWebEnginePage* page = window.page();

@@ -73,6 +73,14 @@ signals:
     // progress ends with SignalLoadError (-2, "net::ERR_FAILED"), and RunJavaScript meanwhile runs nothing
     // (it logs a level-4 line). The engine logs each end at level 4. GUI thread.
     void SignalRenderProcessTerminated(RenderProcessTerminationStatus status, int exit_code);
+    // Beside SignalLoadStart, SignalLoadEnd, SignalLoadError and SignalAddressChange, which every frame
+    // fires alike and which they follow: the same event with the URL of the frame it concerns and whether
+    // that is the main frame. A host that follows the top document only keeps the events with
+    // `is_main_frame` true. GUI thread.
+    void SignalFrameLoadStart(const QString& frame_url, bool is_main_frame);
+    void SignalFrameLoadEnd(const QString& frame_url, bool is_main_frame);
+    void SignalFrameLoadError(int error_code, std::string error_text, std::string failed_url, bool is_main_frame);
+    void SignalFrameAddressChange(const QString& frame_url, bool is_main_frame);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

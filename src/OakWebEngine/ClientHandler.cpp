@@ -145,8 +145,9 @@ void CClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     }, Qt::QueuedConnection);
 }
 
-void CClientHandler::OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, const CefString& url) {
+void CClientHandler::OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& url) {
     emit SignalAddressChange(browser.get(), ToQString(url));
+    emit SignalFrameAddressChange(browser.get(), ToQString(url), frame->IsMain());
 }
 
 void CClientHandler::OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) {
@@ -186,16 +187,20 @@ void CClientHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool is
 void CClientHandler::OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, TransitionType) {
     OAK_LOG(3, "OakWebEngine::CClientHandler::OnLoadStart", "[Start] [url]=%s ", frame->GetURL().ToString().c_str());
     emit SignalLoadStart(browser.get());
+    emit SignalFrameLoadStart(browser.get(), ToQString(frame->GetURL()), frame->IsMain());
 }
 
 void CClientHandler::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int) {
     OAK_LOG(3, "OakWebEngine::CClientHandler::OnLoadEnd", "[End] [url]=%s ", frame->GetURL().ToString().c_str());
     emit SignalLoadEnd(browser.get());
+    emit SignalFrameLoadEnd(browser.get(), ToQString(frame->GetURL()), frame->IsMain());
 }
 
-void CClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, ErrorCode error_code,
+void CClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode error_code,
                                  const CefString& error_text, const CefString& failed_url) {
     emit SignalLoadError(browser.get(), static_cast<int>(error_code), error_text.ToString(), failed_url.ToString());
+    emit SignalFrameLoadError(browser.get(), static_cast<int>(error_code), error_text.ToString(), failed_url.ToString(),
+                              frame->IsMain());
 }
 
 }  // namespace OakWebEngine

@@ -113,6 +113,12 @@ signals:
     void SignalAddressChange(void* ptr_cefBrowser, QString qstr_url);
     void SignalFaviconURLChange(void* ptr_cefBrowser, QVariant);
     void SignalRenderProcessTerminated(void* ptr_cefBrowser, int status, int exit_code);
+    // Beside the load and address signals, which every frame fires alike: the frame's URL and whether it is the main frame.
+    void SignalFrameLoadStart(void* ptr_cefBrowser, QString frame_url, bool is_main_frame);
+    void SignalFrameLoadEnd(void* ptr_cefBrowser, QString frame_url, bool is_main_frame);
+    void SignalFrameLoadError(void* ptr_cefBrowser, int error_code, std::string error_text, std::string failed_url,
+                              bool is_main_frame);
+    void SignalFrameAddressChange(void* ptr_cefBrowser, QString frame_url, bool is_main_frame);
 
 private:
     void CefValueToString(QString* out, CefRefPtr<CefValue> value);

@@ -43,6 +43,8 @@ void BrowserView::OnLoadStarted() {
     browser_->ClearSubFrames();
     UpdateHistoryState(true);
     CefRefPtr<FrameImpl> frame = browser_->main_frame();
+    // The main frame's URL changes only at commit; its load starts with the navigation's own URL.
+    if (!page_->last_main_request().isEmpty()) frame->SetURL(ToCef(page_->last_main_request().toString()));
     Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
         h->OnLoadStart(b.get(), frame.get(), 0);
     });
