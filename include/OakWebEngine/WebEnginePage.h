@@ -13,6 +13,7 @@
 #include <OakWebEngine/DownloadInterface.h>
 #include <OakWebEngine/OakWebEngineExport.h>
 #include <OakWebEngine/OakWebEngineTypes.h>
+#include <OakWebEngine/PermissionInterface.h>
 
 namespace OakWebEngine {
 
@@ -37,6 +38,11 @@ public:
 
     void RegisterBeforeDownload(std::function<void(std::shared_ptr<CCallBackBeforeDownloadInterface>)> func);
     void RegisterDownloadUpdated(std::function<void(std::shared_ptr<CCallBackDownloadUpdatedInterface>)> func);
+    // The host's hook for the page's permission requests (geolocation, notifications, camera, microphone,
+    // pointer lock), replacing any earlier one; an empty function removes it. It is called on the GUI
+    // thread with a handle that the host answers now or later, from any thread. Without a hook, every
+    // request is denied at once (logged at level 3). Screen capture is never offered; it is denied.
+    void RegisterPermissionRequest(std::function<void(std::shared_ptr<CCallBackPermissionRequestInterface>)> func);
 
     void OpenDeveloperDebugTool();
 
@@ -95,6 +101,7 @@ private:
     void GetProcessIdByProcessName(char* name, std::vector<unsigned long long>& ids);
     void OnBeforeDownload(void* ptr, std::shared_ptr<CCallBackBeforeDownloadInterface> handle);
     void OnDownloadUpdated(void* ptr, std::shared_ptr<CCallBackDownloadUpdatedInterface> handle);
+    void OnPermissionRequest(void* ptr, std::shared_ptr<CCallBackPermissionRequestInterface> handle);
 
     CWebEnginePagePrivate* d_func();
     const CWebEnginePagePrivate* d_func() const;

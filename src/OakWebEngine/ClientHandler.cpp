@@ -11,6 +11,7 @@
 
 #include "ClientHandlerState.h"
 #include "OakLog.h"
+#include "PermissionCallbacks.h"
 #include "cef/cef_task.h"
 
 namespace OakWebEngine {
@@ -53,6 +54,8 @@ CClientHandler::CClientHandler(QObject* parent) : QObject(parent) {
     }
     qRegisterMetaType<std::string>("std::string");
     qRegisterMetaType<QVector<QString>>("QVector<QString>");
+    qRegisterMetaType<std::shared_ptr<CCallBackPermissionRequestInterface>>(
+        "std::shared_ptr<CCallBackPermissionRequestInterface>");
 }
 
 CClientHandler::~CClientHandler() {

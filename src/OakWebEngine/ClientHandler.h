@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <OakWebEngine/DownloadInterface.h>
+#include <OakWebEngine/PermissionInterface.h>
 #include <platform/MessageHook.h>
 
 #include "cef/cef_handlers.h"
@@ -28,7 +29,8 @@ class CClientHandler : public QObject,
                        public CefKeyboardHandler,
                        public CefRequestHandler,
                        public CefLoadHandler,
-                       public CefDownloadHandler {
+                       public CefDownloadHandler,
+                       public CefPermissionHandler {
     Q_OBJECT
 
 public:
@@ -46,6 +48,7 @@ public:
     CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
     CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
     CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
+    CefRefPtr<CefPermissionHandler> GetPermissionHandler() override { return this; }
     bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                   CefProcessId source_process, CefRefPtr<CefProcessMessage> message) override;
 
@@ -83,6 +86,10 @@ public:
     void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode error_code,
                      const CefString& error_text, const CefString& failed_url) override;
 
+    // CefPermissionHandler: every request goes to the owner as a handle (ClientHandlerPermissions.cpp).
+    bool OnShowPermissionPrompt(CefRefPtr<CefBrowser> browser, uint64_t prompt_id, const CefString& requesting_origin,
+                                uint32_t requested_permissions, CefRefPtr<CefPermissionPromptCallback> callback) override;
+
     // CefDownloadHandler
     void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
                           const CefString& suggested_name, CefRefPtr<CefBeforeDownloadCallback> callback) override;
@@ -119,6 +126,7 @@ signals:
     void SignalFrameLoadError(void* ptr_cefBrowser, int error_code, std::string error_text, std::string failed_url,
                               bool is_main_frame);
     void SignalFrameAddressChange(void* ptr_cefBrowser, QString frame_url, bool is_main_frame);
+    void SignalPermissionRequest(void* ptr_cefBrowser, std::shared_ptr<CCallBackPermissionRequestInterface> request);
 
 private:
     void CefValueToString(QString* out, CefRefPtr<CefValue> value);

@@ -23,6 +23,7 @@ void CWebEnginePage::ConnectEngineEvents() {
     connect(handler, &CClientHandler::SignalFrameAddressChange, this, [this](void*, const QString& url, bool is_main) {
         if (d_ptr && d_ptr->cef_browser) emit SignalFrameAddressChange(url, is_main);
     });
+    connect(handler, &CClientHandler::SignalPermissionRequest, this, &CWebEnginePage::OnPermissionRequest);
 }
 
 }  // namespace OakWebEngine

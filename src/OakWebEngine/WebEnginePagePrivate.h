@@ -21,6 +21,7 @@ public:
     CefRefPtr<CefBrowser> cef_browser;
     CefRefPtr<CClientHandler> client_handler{new CClientHandler()};
     std::function<int(const QString&, const QStringList&)> js_callback;
+    std::function<void(std::shared_ptr<CCallBackPermissionRequestInterface>)> permission_callback;
     bool enable_mouse_event_monitor = true;
     // The native window under which the mouse monitor's copy of the page is kept.
     platform::WindowHandle published_window = 0;

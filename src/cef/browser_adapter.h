@@ -35,6 +35,8 @@ public:
     // False from the end of the page's renderer process until a reload or a load has started a new one:
     // nothing may be sent to the page meanwhile (the engine would keep it, or lose every later script).
     virtual bool HasRenderer() = 0;
+    // The client's answer to the permission request `prompt_id`; nothing when the page withdrew it.
+    virtual void AnswerPermission(uint64_t prompt_id, bool granted) = 0;
     // Destroys the window with its page; the client hears OnBeforeClose. Safe to call twice.
     virtual void Close() = 0;
     virtual void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,

@@ -40,6 +40,7 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
     else SetUpBridge();
     ConnectLoadEvents();
     ConnectRendererEvents();
+    ConnectPermissionEvents();
     connect(host_, &QObject::destroyed, this, [this] {
         // The parent window went first: the view and page went with it.
         view_ = nullptr;

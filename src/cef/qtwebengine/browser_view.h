@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -24,7 +26,7 @@ class PageBridge;
 // The Qt WebEngine half of one browser (GUI thread): its host window, view and page. Its roles live in
 // one file each: widget tree and commands (browser_view.cpp), load and display events (load_events.cpp),
 // the page bridge (page_bridge.cpp), input and context menu (input.cpp), popups (popups.cpp), the
-// renderer process's end (renderer.cpp).
+// renderer process's end (renderer.cpp), permission requests (permissions.cpp).
 class BrowserView : public QObject, public BrowserAdapter {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ public:
     void RunScript(const QString& code) override;
     void SendToPage(const QString& name, const QVariantList& args) override;
     bool HasRenderer() override;
+    void AnswerPermission(uint64_t prompt_id, bool granted) override;
     void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
                       const CefBrowserSettings& settings) override;
     void CloseDevTools() override;
@@ -63,6 +66,7 @@ private:
     void Finish();
     void ConnectLoadEvents();
     void ConnectRendererEvents();
+    void ConnectPermissionEvents();
     // Ends the load in progress with an error: with its renderer gone it would never end.
     void EndLoadWithoutRenderer();
     // Whether the current load was ended that way; Qt's late report of it is then dropped.
@@ -95,9 +99,15 @@ private:
     OakWebPage* page_ = nullptr;
     PageBridge* bridge_ = nullptr;
     QPointer<QWidget> focus_proxy_;
+    struct PendingPermission {
+        QUrl origin;
+        int feature;  // QWebEnginePage::Feature
+    };
+
     int load_sequence_ = 0;
     int renderer_ended_load_ = -1;
     bool renderer_gone_ = false;
+    std::map<uint64_t, PendingPermission> pending_permissions_;
     bool closed_ = false;
     QPointer<BrowserView> devtools_;
 };

@@ -201,6 +201,39 @@ public:
     virtual void OnRenderProcessTerminated(CefRefPtr<CefBrowser>, TerminationStatus, int) {}
 };
 
+// ---- permissions ----
+enum cef_permission_request_types_t {
+    CEF_PERMISSION_TYPE_NONE = 0,
+    CEF_PERMISSION_TYPE_CAMERA_STREAM = 1 << 0,
+    CEF_PERMISSION_TYPE_GEOLOCATION = 1 << 1,
+    CEF_PERMISSION_TYPE_MIC_STREAM = 1 << 2,
+    CEF_PERMISSION_TYPE_NOTIFICATIONS = 1 << 3,
+    CEF_PERMISSION_TYPE_POINTER_LOCK = 1 << 4,
+};
+
+enum cef_permission_request_result_t {
+    CEF_PERMISSION_RESULT_ACCEPT = 0,
+    CEF_PERMISSION_RESULT_DENY,
+    CEF_PERMISSION_RESULT_DISMISS,
+    CEF_PERMISSION_RESULT_IGNORE,
+};
+
+// The answer to one permission prompt; any thread, the first call counts. Released unanswered, it denies.
+class CefPermissionPromptCallback : public virtual CefBaseRefCounted {
+public:
+    virtual void Continue(cef_permission_request_result_t result) = 0;
+};
+
+class CefPermissionHandler : public virtual CefBaseRefCounted {
+public:
+    // A page asks for `requested_permissions` (cef_permission_request_types_t bits). True: the handler answers
+    // through `callback`, now or later; false: the request is denied at once.
+    virtual bool OnShowPermissionPrompt(CefRefPtr<CefBrowser>, uint64_t, const CefString&, uint32_t,
+                                        CefRefPtr<CefPermissionPromptCallback>) {
+        return false;
+    }
+};
+
 class CefLoadHandler : public virtual CefBaseRefCounted {
 public:
     typedef cef_errorcode_t ErrorCode;
@@ -242,6 +275,7 @@ public:
     virtual CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() { return nullptr; }
     virtual CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() { return nullptr; }
     virtual CefRefPtr<CefLoadHandler> GetLoadHandler() { return nullptr; }
+    virtual CefRefPtr<CefPermissionHandler> GetPermissionHandler() { return nullptr; }
     virtual CefRefPtr<CefRenderHandler> GetRenderHandler() { return nullptr; }
     virtual CefRefPtr<CefRequestHandler> GetRequestHandler() { return nullptr; }
     virtual bool OnProcessMessageReceived(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefProcessId,
