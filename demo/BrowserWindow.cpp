@@ -19,6 +19,8 @@
 #include <QUrl>
 
 #include "DownloadsPanel.h"
+#include "PermissionPrompt.h"
+#include "RendererNotice.h"
 #include "ResourceMonitor.h"
 
 using OakWebEngine::CWebEnginePage;
@@ -41,6 +43,7 @@ BrowserWindow::BrowserWindow()
     : page_(new CWebEnginePage(nullptr)),
       page_area_(new QStackedWidget(this)),
       error_label_(new QLabel(this)),
+      renderer_notice_(new RendererNotice(this)),
       address_(new QLineEdit(this)),
       network_(new QNetworkAccessManager(this)),
       monitor_thread_(new QThread(this)) {
@@ -48,6 +51,7 @@ BrowserWindow::BrowserWindow()
     error_label_->setWordWrap(true);
     page_area_->addWidget(page_);
     page_area_->addWidget(error_label_);
+    page_area_->addWidget(renderer_notice_);
     setCentralWidget(page_area_);
     BuildToolBar();
     BuildDocks();
@@ -122,14 +126,35 @@ void BrowserWindow::BuildStatusBar() {
 
 void BrowserWindow::ConnectPage() {
     connect(page_, &CWebEnginePage::SignalTitleChange, this, &QWidget::setWindowTitle);
-    connect(page_, &CWebEnginePage::SignalAddressChange, address_, &QLineEdit::setText);
+    // The address bar and the error screen are the top document's: a frame inside it has its own address and errors.
+    connect(page_, &CWebEnginePage::SignalFrameAddressChange, this, [this](const QString& url, bool is_main_frame) {
+        if (is_main_frame) address_->setText(url);
+    });
     connect(page_, &CWebEnginePage::SignalLoadingStateChange, this, [this](bool, bool can_back, bool can_forward) {
         back_->setEnabled(can_back);
         forward_->setEnabled(can_forward);
     });
-    connect(page_, &CWebEnginePage::SignalLoadError, this, &BrowserWindow::ShowLoadError);
+    connect(page_, &CWebEnginePage::SignalFrameLoadError, this,
+            [this](int code, std::string text, std::string url, bool is_main_frame) {
+                // A load that a renderer's end cut short keeps the renderer notice.
+                if (is_main_frame && page_area_->currentWidget() != renderer_notice_) ShowLoadError(code, text, url);
+            });
     connect(page_, &CWebEnginePage::SignalFaviconURLChange, this, &BrowserWindow::ShowIcon);
-    connect(page_, &CWebEnginePage::SignalLoadStart, this, [this] { page_area_->setCurrentWidget(page_); });
+    connect(page_, &CWebEnginePage::SignalFrameLoadStart, this, [this](const QString&, bool is_main_frame) {
+        if (is_main_frame) page_area_->setCurrentWidget(page_);
+    });
+    connect(page_, &CWebEnginePage::SignalRenderProcessTerminated, this,
+            [this](OakWebEngine::RenderProcessTerminationStatus status, int exit_code) {
+                renderer_notice_->Describe(status, exit_code);
+                page_area_->setCurrentWidget(renderer_notice_);
+            });
+    connect(renderer_notice_, &RendererNotice::ReloadRequested, this, [this] {
+        page_area_->setCurrentWidget(page_);
+        page_->Reload();
+    });
+    page_->RegisterPermissionRequest([this](std::shared_ptr<OakWebEngine::CCallBackPermissionRequestInterface> request) {
+        AskForPermission(this, request);
+    });
     connect(page_, &CWebEnginePage::SignalLoadEnd, this, [this] {
         if (first_load_ended_) return;
         first_load_ended_ = true;

@@ -11,6 +11,7 @@ class QLineEdit;
 class QListWidget;
 class QNetworkAccessManager;
 class DownloadsPanel;
+class RendererNotice;
 class QStackedWidget;
 class QThread;
 
@@ -38,6 +39,7 @@ private:
     OakWebEngine::CWebEnginePage* page_;
     QStackedWidget* page_area_;
     QLabel* error_label_;
+    RendererNotice* renderer_notice_;
     QLineEdit* address_;
     QAction* back_;
     QAction* forward_;

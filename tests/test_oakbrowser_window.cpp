@@ -1,0 +1,135 @@
+// OakBrowser's window in this process: what its user sees of frames, renderer ends and permission requests.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "BrowserWindow.h"
+#include "OakTest.h"
+#include "RendererNotice.h"
+
+using OakWebEngine::CWebEnginePage;
+
+namespace {
+
+class OakBrowserWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(oaktest::StartEngine());
+        window_ = std::make_unique<BrowserWindow>();
+        window_->show();
+        QObject::connect(window_->page(), &CWebEnginePage::SignalFrameLoadEnd, [this](const QString&, bool is_main) {
+            if (is_main) ++main_ends_;
+        });
+    }
+    QLineEdit* AddressBar() const { return window_->findChild<QLineEdit*>(); }
+    std::string Address() const { return AddressBar()->text().toStdString(); }
+    QWidget* Shown() const { return window_->findChild<QStackedWidget*>()->currentWidget(); }
+    // The question on screen; an answered one is only hidden until the event loop deletes it.
+    QMessageBox* Question() const {
+        for (QMessageBox* box : window_->findChildren<QMessageBox*>())
+            if (box->isVisible()) return box;
+        return nullptr;
+    }
+    bool WaitMainEnds(int count) {
+        return oaktest::WaitUntil([&] { return main_ends_ >= count; });
+    }
+
+    std::unique_ptr<BrowserWindow> window_;
+    int main_ends_ = 0;
+};
+
+}  // namespace
+
+TEST_F(OakBrowserWindow, AddressBarAndErrorScreenFollowTheMainFrameOnly) {
+    oaktest::HttpServer server;
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const QString ad = QString("http://127.0.0.1:%1/ad").arg(closed.serverPort());
+    closed.close();
+    server.Route("/child", {200, "text/html", "<title>child</title>child", {}});
+    server.Route("/top", {200, "text/html",
+                          ("<title>top</title><iframe src='/child'></iframe><iframe src='" + ad + "'></iframe>").toUtf8(),
+                          {}});
+    int errors = 0;
+    QObject::connect(window_->page(), &CWebEnginePage::SignalLoadError, [&](int, std::string, std::string) { ++errors; });
+    const QString top = server.Url("/top");
+    window_->Open(top);
+    ASSERT_TRUE(WaitMainEnds(1));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return errors > 0; }));
+    oaktest::Spin(300);
+    EXPECT_EQ(Address(), top.toStdString());
+    EXPECT_EQ(Shown(), window_->page());
+
+    // A main-frame failure still shows the error screen.
+    window_->Open(ad);
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return Shown() != window_->page(); }));
+    EXPECT_EQ(Address(), ad.toStdString());
+}
+
+TEST_F(OakBrowserWindow, ARendererEndShowsANoticeWhoseReloadBringsThePageBack) {
+    QTcpServer hanging;
+    hanging.listen(QHostAddress::LocalHost, 0);
+    oaktest::HttpServer server;
+    server.Route("/slow", {200, "text/html",
+                           "<title>slow</title><img src='http://127.0.0.1:" + QByteArray::number(hanging.serverPort()) +
+                               "/never'>",
+                           {}});
+    server.Route("/page", {200, "text/html", "<title>page</title>page", {}});
+    int errors = 0;
+    QObject::connect(window_->page(), &CWebEnginePage::SignalLoadError, [&](int, std::string, std::string) { ++errors; });
+    window_->Open(server.Url("/slow"));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return window_->windowTitle() == "slow"; }));
+    QWebEngineView* view = window_->page()->findChild<QWebEngineView*>();
+    ASSERT_TRUE(view && view->page()->renderProcessPid() > 0);
+    ASSERT_EQ(kill(pid_t(view->page()->renderProcessPid()), SIGKILL), 0);
+
+    // The load it cut short fails, and the notice stays.
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return errors > 0; }));
+    oaktest::Spin(300);
+    auto* notice = qobject_cast<RendererNotice*>(Shown());
+    ASSERT_TRUE(notice);
+    QPushButton* reload = notice->findChild<QPushButton*>();
+    ASSERT_TRUE(reload);
+    EXPECT_EQ(reload->text().toStdString(), "Reload");
+    reload->click();
+    EXPECT_EQ(Shown(), window_->page());
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return view->page()->renderProcessPid() > 0; }));
+
+    window_->Open(server.Url("/page"));
+    EXPECT_TRUE(WaitMainEnds(1));
+    EXPECT_EQ(window_->windowTitle().toStdString(), "page");
+}
+
+TEST_F(OakBrowserWindow, PermissionRequestsAskTheUser) {
+    oaktest::HttpServer server;
+    QFile file(oaktest::DataPath("permissions_page.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    server.Route("/", {200, "text/html", file.readAll(), {}});
+    window_->Open(server.Url("/"));
+    ASSERT_TRUE(WaitMainEnds(1));
+    const struct {
+        const char* feature;
+        const char* button;
+        const char* answer;
+    } cases[] = {{"notifications", "Allow", "granted"}, {"geolocation", "Deny", "denied"}};
+    for (const auto& c : cases) {
+        window_->page()->RunJavaScript("ask", {c.feature});
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return (box = Question()) != nullptr; })) << c.feature;
+        EXPECT_TRUE(box->text().contains(server.Url("/"))) << box->text().toStdString();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == c.button) button->click();
+        EXPECT_TRUE(oaktest::WaitUntil([&] { return window_->windowTitle() == QString(c.feature) + ":" + c.answer; }))
+            << window_->windowTitle().toStdString();
+        EXPECT_FALSE(Question());
+    }
+}
