@@ -41,7 +41,7 @@ protected:
     }
     CWebEnginePage* page() { return window_->page(); }
 
-    // Each origin decides anew: the engine keeps a decision for its origin.
+    // Each case in a document and an origin of its own, so no earlier answer can stand in for its own.
     void LoadFreshOrigin() {
         server_ = std::make_unique<oaktest::HttpServer>();
         QFile file(oaktest::DataPath("permissions_page.html"));
