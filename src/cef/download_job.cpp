@@ -11,6 +11,7 @@
 
 #include "download_manager.h"
 #include "runtime.h"
+#include "safe_file_name.h"
 
 namespace cefrt {
 
@@ -54,7 +55,7 @@ DownloadJob::DownloadJob(QWebEngineDownloadItem* item, CefRefPtr<BrowserImpl> br
       item_callback_(new DownloadItemCallbackImpl(item->id())),
       id_(item->id()),
       url_(ToCef(item->url().toString())),
-      suggested_name_(ToCef(item->suggestedFileName())),
+      suggested_name_(ToCef(SafeFileName(item->suggestedFileName()))),
       work_dir_(work_dir),
       start_time_(ToCefTime(QDateTime::currentDateTimeUtc())) {
     QDir().mkpath(work_dir_);
