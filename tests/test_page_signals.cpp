@@ -180,10 +180,20 @@ TEST_F(PageSignals, EscapeFromTheKeyboardReachesTheHost) {
     ASSERT_TRUE(XdoTool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"}));
     oaktest::Spin(500);
 
-    ASSERT_TRUE(XdoTool({"key", "F5"}));
-    ASSERT_TRUE(XdoTool({"keydown", "shift", "keydown", "Escape", "keyup", "Escape", "keyup", "shift"}));
-    oaktest::Spin(800);
-    EXPECT_TRUE(keys.empty());
+    // Keys other than Escape, and Escape with a modifier, give nothing.
+    const std::vector<QStringList> ignored = {
+        {"key", "F5"},
+        {"keydown", "shift", "keydown", "Escape", "keyup", "Escape", "keyup", "shift"},
+        {"key", "shift+Escape"},
+        {"key", "ctrl+Escape"},
+    };
+    for (const QStringList& keystrokes : ignored) {
+        SCOPED_TRACE(keystrokes.join(' ').toStdString());
+        ASSERT_TRUE(XdoTool(keystrokes));
+        oaktest::Spin(800);
+        EXPECT_TRUE(keys.empty());
+        keys.clear();
+    }
 
     ASSERT_TRUE(XdoTool({"key", "Escape"}));
     EXPECT_TRUE(oaktest::WaitUntil([&] { return !keys.empty(); }, 5000));

@@ -171,7 +171,7 @@ void CClientHandler::OnBeforeContextMenu(CefRefPtr<CefBrowser>, CefRefPtr<CefFra
 }
 
 bool CClientHandler::OnKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event, CefEventHandle os_event) {
-    if (event.modifiers != EVENTFLAG_NONE) return false;
+    if (!key_strokes_.Reported(event)) return false;
     // Without a native message the event's own virtual-key code stands in.
     const int key = os_event ? static_cast<int>(os_event->wParam) : event.windows_key_code;
     emit SignalKeyPressEvent(key);
