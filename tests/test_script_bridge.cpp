@@ -58,7 +58,9 @@ TEST_F(ScriptBridge, HostCallsReachThePageWithExactlyTheStringsPassed) {
     const QStringList params = {
         "It's", "C:\\dir", "\\'", "\"quoted\" and 'single'", "line\nbreak", "carriage\rreturn",
         QString("sep") + QChar(0x2028) + "ara" + QChar(0x2029) + "tors", "</script><b>x</b>", "emoji 🌳 done",
-        "Grüße, 日本語, العربية", "", "tab\there", "back\\\\slashes\\", "${template}", "%s %d"};
+        "Grüße, 日本語, العربية", "", "tab\there", "back\\\\slashes\\", "${template}", "%s %d",
+        QString("nul") + QChar(0) + "inside", QString(QChar(0)) + "0 then a digit",
+        QString(QChar(0xD800)) + "lone surrogate"};
     page()->RunJavaScript("echo", params);
     const Call echoed = Next("echo");
     EXPECT_EQ(echoed.params, params);

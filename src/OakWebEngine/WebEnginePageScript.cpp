@@ -25,6 +25,8 @@ void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& param
         escaped.replace("\r", "\\r");
         escaped.replace(QChar(0x2028), "\\u2028");
         escaped.replace(QChar(0x2029), "\\u2029");
+        // A raw NUL makes the script a syntax error; "\0" before a digit would read as an octal escape.
+        escaped.replace(QChar(0), "\\u0000");
         script += "'" + escaped + "'";
     }
     script += ")";
