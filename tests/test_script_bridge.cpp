@@ -91,6 +91,23 @@ TEST_F(ScriptBridge, RunJavaScriptLogsAndRefusesWithoutABrowser) {
                             "function name:echo"));
 }
 
+TEST_F(ScriptBridge, PageChosenNameCannotStartALogLine) {
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    oaktest::LogCapture log;
+    const QString name = QString("a\n2026-01-01 00:00:00.000 [5] [OakWebEngine] forged\rb") + QChar(0x2028) + "c";
+    page()->RunJavaScript("executeCefFunction", {name, "p"});
+    EXPECT_EQ(Next(name).params, QStringList{"p"});
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine",
+                            "[OakWebEngine::CClientHandler::OnProcessMessageReceived]excute <executeCefFunction>,called "
+                            "function name:a\\n2026-01-01 00:00:00.000 [5] [OakWebEngine] forged\\rb\\u2028c"));
+    page()->RunJavaScript("executeCefFunction", {name});
+    EXPECT_TRUE(Next(name).params.isEmpty());
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine",
+                            "[OakWebEngine::CClientHandler::OnProcessMessageReceived]excute <executeCefFunction>,called "
+                            "function name:a\\n2026-01-01 00:00:00.000 [5] [OakWebEngine] forged\\rb\\u2028c,param is "
+                            "null "));
+}
+
 TEST_F(ScriptBridge, PageValuesArriveAsText) {
     ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
     EXPECT_EQ(Next("early").params, QStringList{"before load"});

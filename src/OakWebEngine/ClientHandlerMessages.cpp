@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include "ClientHandler.h"
+#include "LogText.h"
 #include "OakLog.h"
 
 namespace OakWebEngine {
@@ -34,7 +35,7 @@ bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, Cef
             CefValueToString(&text, args->GetValue(i));
             param_list.append(text);
         }
-        const std::string func_utf8 = func_name.toStdString();
+        const std::string func_utf8 = OneLogLine(func_name);
         if (param_list.isEmpty())
             OAK_LOG(3, "OakWebEngine::CClientHandler::OnProcessMessageReceived",
                     "excute <executeCefFunction>,called function name:%s,param is null ", func_utf8.c_str());
