@@ -6,6 +6,7 @@
 #include "ClientApp.h"
 #include "DebugPortConfig.h"
 #include "DisplayScale.h"
+#include "EngineState.h"
 #include "OakLog.h"
 #include "OakWebEnginePrivate.h"
 #include "cef/cef_app.h"
@@ -96,6 +97,7 @@ void COakWebEngine::Uninit() {
 
 void COakWebEngine::UninitImp() {
     CefShutdown();
+    if (d_func()->is_inited) MarkEngineShutDown();
     OAK_LOG(3, "OakWebEngine::COakWebEngine::UninitImp", " Uninit succeed.");
 }
 

@@ -1,11 +1,13 @@
 #include <OakWebEngine/WebEnginePage.h>
 
 #include "OakLog.h"
+#include "PageCallGuard.h"
 #include "WebEnginePagePrivate.h"
 
 namespace OakWebEngine {
 
 void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& params) {
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::RunJavaScript")) return;
     if (!d_ptr) {
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
         return;
@@ -47,6 +49,7 @@ void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& param
 }
 
 void CWebEnginePage::SetJavaScriptCallBack(const std::function<int(const QString&, const QStringList&)>& callback) {
+    if (!PageCallAllowed(this, "OakWebEngine::CWebEnginePage::SetJavaScriptCallBack")) return;
     if (!d_ptr) return;
     std::function<int(const QString&, const QStringList&)> copy = callback;
     d_ptr->js_callback.swap(copy);
