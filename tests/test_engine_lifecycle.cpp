@@ -80,8 +80,8 @@ TEST(EngineLifecycle, UninitShutsDownRefusesPageCallsAndIsHarmlessRepeated) {
             ExpectPageCallsRefused(window.page(), log);
         }
         SCOPED_TRACE("a page made after shutdown");
-        oaktest::PageWindow late;
-        ExpectPageCallsRefused(late.page(), log);
+        OakWebEngine::CWebEnginePage late(nullptr);
+        ExpectPageCallsRefused(&late, log);
     }
     engine->UninitImp();
     const auto lines = log.WithBody("[OakWebEngine::COakWebEngine::UninitImp] Uninit succeed.");
