@@ -1,8 +1,6 @@
 // Host and page call each other by function name with string parameters.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QThread>
 
@@ -145,10 +143,8 @@ TEST_F(ScriptBridge, FramesCallLikeTheMainFrame) {
     EXPECT_EQ(Next("fromFrame").params, (QStringList{"cross-origin", "8"}));
 }
 
-TEST_F(ScriptBridge, PageLearnsTheHostProcessId) {
+TEST_F(ScriptBridge, PageSeesNothingOfTheBridgeButItsFunction) {
     ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
-    EXPECT_TRUE(oaktest::WaitUntil([&] {
-        page()->RunJavaScript("reportProcessId", {});
-        return Next("pid", 500).params == QStringList{QString::number(getpid())};
-    }));
+    page()->RunJavaScript("reportBridgeTraces", {});
+    EXPECT_EQ(Next("traces").params, (QStringList{"function", "undefined", "undefined", ""}));
 }
