@@ -237,7 +237,8 @@ public:
      * when StartDownload() was called, one as data arrives, one on each pause and resume, and a last one
      * in which CCallBackDownloadUpdatedInterface::IsInProgress() is false: with IsComplete() true once
      * the file is at its path, false when the download was cancelled, was interrupted, or its file
-     * could not be moved there (logged at level 5). No report comes before the decision.
+     * could not be moved there (logged at level 5). No report comes before the decision; when the
+     * whole file had arrived while the host decided, the last report is the only one.
      * @param func the progress function; an empty function removes the earlier one.
      * @note Register before the first Load() and leave the function in place while downloads can occur.
      */
