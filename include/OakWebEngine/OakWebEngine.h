@@ -80,10 +80,10 @@ public:
      * ("Enable:0" is off, any other value on) and SetRemoteDebugPort() (a port outside 1024 to 65535 is
      * not taken); otherwise it changes nothing.
      *
-     * What it sets up, all relative to the current working directory unless given as absolute paths:
-     * the browser storage (cookies, local storage, HTTP cache) in "./cache/"; when another running
-     * process holds that directory, this one stores in "./cache/instance-2" (3, ...) instead and logs
-     * at level 3 where. The renderer subprocess is taken from the application's directory
+     * The browser storage (cookies, local storage, HTTP cache) goes into "./cache/", relative to the
+     * current working directory at Init(), made when the first page creates its browser; when another
+     * running process holds that directory, this one stores in "./cache/instance-2" (3, ...) instead
+     * and logs at level 3 where. The renderer subprocess is taken from the application's directory
      * (QCoreApplication::applicationDirPath()) under the name SetRenderProcessName() gave,
      * "OakWebEngineProcess" by default. Chromium's sandbox stays on unless the process runs as root.
      *
