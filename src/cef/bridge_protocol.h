@@ -25,6 +25,7 @@
     X(FieldFailedUrl, "failedUrl")                                                   \
     X(FieldOriginOk, "originOk")                                                     \
     X(FieldArgs, "args")                                                             \
+    X(FieldOversize, "oversize")                                                     \
     X(TagBool, "b")                                                                  \
     X(TagInt, "i")                                                                   \
     X(TagDouble, "d")                                                                \

@@ -36,6 +36,11 @@ bool AppendArguments(CefRefPtr<CefListValue> list, const QString& args) {
     const QJsonDocument document = QJsonDocument::fromJson(args.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) return false;
     const QJsonArray tagged = document.array();
+    // Qt 5's JSON empties a string too long for it instead of failing: the text must account for what
+    // was parsed (each character takes at most six in JSON, each argument a few more).
+    qint64 parsed_text = 0;
+    for (const QJsonValue& pair : tagged) parsed_text += pair.toArray().at(1).toString().size();
+    if (args.size() > 6 * parsed_text + 32 * qint64(tagged.size()) + 2) return false;
     for (int i = 0; i < tagged.size(); ++i) {
         const QJsonArray pair = tagged[i].toArray();
         const QString tag = pair.at(0).toString();
@@ -93,6 +98,11 @@ void BrowserView::OnBridgeMessage(const QString& header_text, const QString& arg
     if (kind == QLatin1String(kKindCall) || kind == QLatin1String(kKindPid)) {
         CefRefPtr<CefProcessMessage> process_message =
             CefProcessMessage::Create(kind == QLatin1String(kKindCall) ? kMessageCall : kMessagePid);
+        if (header.contains(QLatin1String(kFieldOversize))) {
+            CEFRT_LOG(4, kReceived, "A page call is too large for the channel (%.0f characters); the whole call is dropped.",
+                      header.value(QLatin1String(kFieldOversize)).toDouble());
+            return;
+        }
         if (!AppendArguments(process_message->GetArgumentList(), args)) {
             CEFRT_LOG(4, kReceived, "A page call arrived incomplete or malformed (%lld characters); the whole call is dropped.",
                       static_cast<long long>(args.size()));

@@ -27,13 +27,22 @@ QString Probe(const QString& name) {
     return probes.mid(body, end < 0 ? -1 : end - body).trimmed();
 }
 
+// The longest arguments text the channel carries whole: Qt 5's JSON holds at most 2^27 bytes of UTF-16.
+#if QT_VERSION_MAJOR >= 6
+constexpr qint64 kChannelArgsLimit = qint64(1) << 30;
+#else
+constexpr qint64 kChannelArgsLimit = qint64(1) << 25;
+#endif
+
 // The bridge protocol's names as a script statement: var PROTOCOL = {...};
 QString ProtocolDeclaration() {
     QJsonObject names;
 #define CEFRT_BRIDGE_JS_NAME(id, text) names.insert(QStringLiteral(#id), QStringLiteral(text));
     CEFRT_BRIDGE_PROTOCOL(CEFRT_BRIDGE_JS_NAME)
 #undef CEFRT_BRIDGE_JS_NAME
-    return QStringLiteral("var PROTOCOL = %1;").arg(QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)));
+    return QStringLiteral("var PROTOCOL = %1; var ARGS_LIMIT = %2;")
+        .arg(QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)))
+        .arg(kChannelArgsLimit);
 }
 
 QWebEngineScript DocumentScript(const QString& name, const QString& source, quint32 world) {

@@ -14,6 +14,11 @@
         var nextKey = 1;
         var misreported = new WeakSet();  // frames whose false address the host has heard of once
         sendHost = function (header, args) {
+            // Beyond what the channel carries whole, the host hears only that a call was too large.
+            if (args.length > ARGS_LIMIT) {
+                header[PROTOCOL.FieldOversize] = args.length;
+                args = '';
+            }
             var text = JSON.stringify(header);
             if (bridge) bridge.post(text, args); else queue.push([text, args]);
         };

@@ -5,6 +5,7 @@
     // @PROTOCOL@
     // Taken now, before the page's scripts can replace them.
     var stringify = JSON.stringify;
+    var replace = String.prototype.replace;
     var dispatch = EventTarget.prototype.dispatchEvent;
     var Custom = CustomEvent;
     var isInteger = Number.isInteger;
@@ -28,7 +29,9 @@
         value: function () {
             var args = [];
             for (var i = 0; i < arguments.length; ++i) args[i] = encode(arguments[i]);
-            dispatch.call(doc, new Custom(PROTOCOL.EventCall, { detail: stringify(args) }));
+            // Escaped, because Qt's JSON reader drops a U+FEFF that starts a string.
+            var text = replace.call(stringify(args), /\uFEFF/g, '\\ufeff');
+            dispatch.call(doc, new Custom(PROTOCOL.EventCall, { detail: text }));
         },
         writable: false,
         configurable: false
