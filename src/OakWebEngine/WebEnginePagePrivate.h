@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <platform/Windows.h>
-
 #include "ClientHandler.h"
 #include "cef/cef_browser.h"
 
@@ -22,8 +20,6 @@ public:
     CefRefPtr<CClientHandler> client_handler{new CClientHandler()};
     std::function<int(const QString&, const QStringList&)> js_callback;
     bool enable_mouse_event_monitor = true;
-    // The native window under which the mouse monitor's copy of the page is kept.
-    platform::WindowHandle published_window = 0;
     CWebDevToolDialog* dev_tool_dialog = nullptr;
 };
 
