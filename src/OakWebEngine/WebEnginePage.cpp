@@ -211,19 +211,37 @@ bool CWebEnginePage::GetEnbaleMouseEventMonitor() {
 }
 
 void CWebEnginePage::RegisterBeforeDownload(std::function<void(std::shared_ptr<CCallBackBeforeDownloadInterface>)> func) {
-    host_before_download_callback = func;
+    if (!d_ptr) return;
+    std::lock_guard<std::mutex> lock(d_ptr->download_function_mutex);
+    host_before_download_callback.swap(func);
 }
 
 void CWebEnginePage::RegisterDownloadUpdated(std::function<void(std::shared_ptr<CCallBackDownloadUpdatedInterface>)> func) {
-    host_download_updated_callback = func;
+    if (!d_ptr) return;
+    std::lock_guard<std::mutex> lock(d_ptr->download_function_mutex);
+    host_download_updated_callback.swap(func);
 }
 
+// On the engine's thread: a copy runs, so the host may register another function meanwhile, or from
+// inside this one. The destructor clears the handler's forwarders first, so d_ptr outlives every call.
 void CWebEnginePage::OnBeforeDownload(void*, std::shared_ptr<CCallBackBeforeDownloadInterface> handle) {
-    if (d_ptr && host_before_download_callback) host_before_download_callback(handle);
+    if (!d_ptr) return;
+    std::function<void(std::shared_ptr<CCallBackBeforeDownloadInterface>)> callback;
+    {
+        std::lock_guard<std::mutex> lock(d_ptr->download_function_mutex);
+        callback = host_before_download_callback;
+    }
+    if (callback) callback(handle);
 }
 
 void CWebEnginePage::OnDownloadUpdated(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface> handle) {
-    if (d_ptr && host_download_updated_callback) host_download_updated_callback(handle);
+    if (!d_ptr) return;
+    std::function<void(std::shared_ptr<CCallBackDownloadUpdatedInterface>)> callback;
+    {
+        std::lock_guard<std::mutex> lock(d_ptr->download_function_mutex);
+        callback = host_download_updated_callback;
+    }
+    if (callback) callback(handle);
 }
 
 }  // namespace OakWebEngine

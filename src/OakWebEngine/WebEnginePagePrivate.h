@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,9 @@ public:
     std::function<int(const QString&, const QStringList&)> js_callback;
     bool enable_mouse_event_monitor = true;
     CWebDevToolDialog* dev_tool_dialog = nullptr;
+    // Guards the page's two host download functions: the engine's thread calls them while the host
+    // may register others.
+    std::mutex download_function_mutex;
 };
 
 }  // namespace OakWebEngine
