@@ -89,6 +89,8 @@ void CClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     if (!app) return;
     const int browser_id = browser->GetIdentifier();
     CefRefPtr<CClientHandler> self(this);
+    // Through the GUI thread and back: by then every signal queued before the close has been
+    // delivered, so none still carries the browser's pointer when the registry lets it go.
     QMetaObject::invokeMethod(app, [browser_id, self] {
         CefPostTask(TID_UI, [browser_id, self] { MouseMonitor::Instance().RemoveBrowser(browser_id, self.get()); });
     }, Qt::QueuedConnection);
