@@ -170,3 +170,24 @@ TEST_F(ScriptBridge, PageSeesNothingOfTheBridgeButItsFunction) {
     page()->RunJavaScript("reportBridgeTraces", {});
     EXPECT_EQ(Next("traces").params, (QStringList{"function", "undefined", "undefined", ""}));
 }
+
+TEST_F(ScriptBridge, TheCallbackMayReplaceItselfWhileItRuns) {
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    Next("early");
+    // Captures too big to sit inside the std::function: a callback freed while it runs is freed heap.
+    auto seen = std::make_shared<QStringList>();
+    const QString first = QString("first ").repeated(8);
+    page()->SetJavaScriptCallBack([this, seen, first](const QString& name, const QStringList&) {
+        page()->SetJavaScriptCallBack([seen](const QString& name, const QStringList&) {
+            seen->append("second " + name);
+            return 0;
+        });
+        seen->append(first + name);
+        return 0;
+    });
+    page()->RunJavaScript("echo", {"a"});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return seen->size() == 1; }));
+    page()->RunJavaScript("echo", {"b"});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return seen->size() == 2; }));
+    EXPECT_EQ(*seen, (QStringList{first + "echo", "second echo"}));
+}
