@@ -3,11 +3,13 @@
 #include "CefText.h"
 #include "ClientHandler.h"
 #include "OakLog.h"
+#include "cef/cef_task.h"
 
 namespace OakWebEngine {
 
 bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, CefProcessId,
                                               CefRefPtr<CefProcessMessage> message) {
+    CEF_REQUIRE_UI_THREAD();
     const std::string name = message->GetName().ToString();
     if (name == "GetMainProcessID") {
         CefRefPtr<CefFrame> main_frame = browser->GetMainFrame();
