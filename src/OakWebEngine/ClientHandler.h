@@ -87,7 +87,7 @@ public:
     void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
                            CefRefPtr<CefDownloadItemCallback> callback) override;
 
-    // The mouse monitor's report of one message over this handler's browser; UI thread only.
+    // One message that the mouse monitor matched to this handler's page window, as signals; UI thread only.
     void HandleMessageEvent(int code, platform::WPARAM w_param, platform::LPARAM l_param,
                             platform::WindowHandle page_window);
 
@@ -121,8 +121,5 @@ private:
     KeyStrokes key_strokes_;
     CefRefCount ref_count_;
 };
-
-// The thread message hook of the mouse monitor, installed on the runtime's UI thread.
-platform::LRESULT MouseMessageHookProc(int code, platform::WPARAM w_param, platform::LPARAM l_param);
 
 }  // namespace OakWebEngine

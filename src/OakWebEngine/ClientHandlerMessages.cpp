@@ -1,13 +1,16 @@
 #include <unistd.h>
 
+#include "CefText.h"
 #include "ClientHandler.h"
 #include "LogText.h"
 #include "OakLog.h"
+#include "cef/cef_task.h"
 
 namespace OakWebEngine {
 
 bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, CefProcessId,
                                               CefRefPtr<CefProcessMessage> message) {
+    CEF_REQUIRE_UI_THREAD();
     const std::string name = message->GetName().ToString();
     if (name == "GetMainProcessID") {
         CefRefPtr<CefFrame> main_frame = browser->GetMainFrame();
@@ -28,7 +31,7 @@ bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, Cef
                     "excute <executeCefFunction>,no parameter find.");
             return false;
         }
-        const QString func_name = QString::fromStdU16String(args->GetString(0).ToString16());
+        const QString func_name = ToQString(args->GetString(0));
         QStringList param_list;
         for (size_t i = 1; i < args->GetSize(); ++i) {
             QString text;
@@ -54,7 +57,7 @@ void CClientHandler::CefValueToString(QString* out, CefRefPtr<CefValue> value) {
     case VTYPE_BOOL: *out = QString::number(value->GetBool() ? 1 : 0, 10); break;
     case VTYPE_INT: *out = QString::number(value->GetInt(), 10); break;
     case VTYPE_DOUBLE: *out = QString::number(value->GetDouble(), 'g', 6); break;
-    case VTYPE_STRING: *out = QString::fromStdU16String(value->GetString().ToString16()); break;
+    case VTYPE_STRING: *out = ToQString(value->GetString()); break;
     default: break;
     }
 }
