@@ -1,12 +1,16 @@
 #include <unistd.h>
 
+#include "CefText.h"
 #include "ClientHandler.h"
+#include "LogText.h"
 #include "OakLog.h"
+#include "cef/cef_task.h"
 
 namespace OakWebEngine {
 
 bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, CefProcessId,
                                               CefRefPtr<CefProcessMessage> message) {
+    CEF_REQUIRE_UI_THREAD();
     const std::string name = message->GetName().ToString();
     if (name == "GetMainProcessID") {
         CefRefPtr<CefFrame> main_frame = browser->GetMainFrame();
@@ -27,14 +31,14 @@ bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, Cef
                     "excute <executeCefFunction>,no parameter find.");
             return false;
         }
-        const QString func_name = QString::fromStdU16String(args->GetString(0).ToString16());
+        const QString func_name = ToQString(args->GetString(0));
         QStringList param_list;
         for (size_t i = 1; i < args->GetSize(); ++i) {
             QString text;
             CefValueToString(&text, args->GetValue(i));
             param_list.append(text);
         }
-        const std::string func_utf8 = func_name.toStdString();
+        const std::string func_utf8 = OneLogLine(func_name);
         if (param_list.isEmpty())
             OAK_LOG(3, "OakWebEngine::CClientHandler::OnProcessMessageReceived",
                     "excute <executeCefFunction>,called function name:%s,param is null ", func_utf8.c_str());
@@ -53,7 +57,7 @@ void CClientHandler::CefValueToString(QString* out, CefRefPtr<CefValue> value) {
     case VTYPE_BOOL: *out = QString::number(value->GetBool() ? 1 : 0, 10); break;
     case VTYPE_INT: *out = QString::number(value->GetInt(), 10); break;
     case VTYPE_DOUBLE: *out = QString::number(value->GetDouble(), 'g', 6); break;
-    case VTYPE_STRING: *out = QString::fromStdU16String(value->GetString().ToString16()); break;
+    case VTYPE_STRING: *out = ToQString(value->GetString()); break;
     default: break;
     }
 }

@@ -1,5 +1,7 @@
+#include "CefText.h"
 #include "ClientHandler.h"
 #include "PermissionCallbacks.h"
+#include "cef/cef_task.h"
 
 namespace OakWebEngine {
 
@@ -22,8 +24,9 @@ int Features(uint32_t permissions) {
 bool CClientHandler::OnShowPermissionPrompt(CefRefPtr<CefBrowser> browser, uint64_t, const CefString& requesting_origin,
                                             uint32_t requested_permissions,
                                             CefRefPtr<CefPermissionPromptCallback> callback) {
-    auto impl = std::make_shared<CCallBackPermissionRequest>(
-        callback, QString::fromStdU16String(requesting_origin.ToString16()), Features(requested_permissions));
+    CEF_REQUIRE_UI_THREAD();
+    auto impl = std::make_shared<CCallBackPermissionRequest>(callback, ToQString(requesting_origin),
+                                                             Features(requested_permissions));
     emit SignalPermissionRequest(browser.get(), std::make_shared<CCallBackPermissionRequestInterface>(impl));
     return true;
 }

@@ -1,13 +1,16 @@
 #include <OakWebEngine/WebEnginePage.h>
 
+#include "LogText.h"
 #include "OakLog.h"
+#include "PageCallGuard.h"
 #include "WebEnginePagePrivate.h"
 
 namespace OakWebEngine {
 
 void CWebEnginePage::RegisterPermissionRequest(
     std::function<void(std::shared_ptr<CCallBackPermissionRequestInterface>)> func) {
-    if (d_ptr) d_ptr->permission_callback = std::move(func);
+    if (!PageCallAllowed(this, "OakWebEngine::CWebEnginePage::RegisterPermissionRequest") || !d_ptr) return;
+    d_ptr->permission_callback.swap(func);
 }
 
 void CWebEnginePage::OnPermissionRequest(void*, std::shared_ptr<CCallBackPermissionRequestInterface> handle) {
@@ -16,7 +19,7 @@ void CWebEnginePage::OnPermissionRequest(void*, std::shared_ptr<CCallBackPermiss
     const std::function<void(std::shared_ptr<CCallBackPermissionRequestInterface>)> hook = d_ptr->permission_callback;
     if (!hook) {
         OAK_LOG(3, "OakWebEngine::CWebEnginePage::OnPermissionRequest",
-                "No host hook for permission requests; denying.origin:%s", handle->GetOrigin().toStdString().c_str());
+                "No host hook for permission requests; denying.origin:%s", OneLogLine(handle->GetOrigin()).c_str());
         handle->Deny();
         return;
     }
