@@ -50,13 +50,21 @@ class CWebEnginePagePrivate;
  * are called directly. The engine receives the events on its own UI thread and queues them to the page.
  * Two things run elsewhere: the download functions (RegisterBeforeDownload(),
  * RegisterDownloadUpdated()) are called on the engine's UI thread, and the CPU, memory and file
- * helpers use no page state and run on whichever thread calls them.
+ * helpers use no page state and run on whichever thread calls them. The permission function
+ * (RegisterPermissionRequest()) is called on the GUI thread; its handles may be answered on any.
  *
  * Frames: SignalLoadStart(), SignalLoadEnd(), SignalLoadError() and SignalAddressChange() fire for the
  * main frame and for every iframe alike, without saying which; an iframe's SignalLoadEnd() can come
- * before the main document has finished. SignalLoadingStateChange(), SignalTitleChange(),
- * SignalFaviconURLChange(), GetCurrentURL() and RunJavaScript() concern the main frame only. A host
- * that must act once the main document is ready lets the page say so with a call of its own.
+ * before the main document has finished. Beside each of them comes SignalFrameLoadStart(),
+ * SignalFrameLoadEnd(), SignalFrameLoadError() or SignalFrameAddressChange(), which carry the frame's
+ * URL and whether it is the main frame: an address bar or an error screen follows those with
+ * `is_main_frame` true. SignalLoadingStateChange(), SignalTitleChange(), SignalFaviconURLChange(),
+ * GetCurrentURL() and RunJavaScript() concern the main frame only. A host that must act once the main
+ * document is ready lets the page say so with a call of its own.
+ *
+ * Renderer: the page's document runs in a renderer process that can die (a crash, a kill). The page
+ * then emits SignalRenderProcessTerminated() and shows nothing until Reload() or Load() starts a new
+ * one, after which the page and both directions of the script bridge work again.
  *
  * Links and scripts that open a new window (target="_blank", window.open()) load into this page
  * instead. The right-click menu shows for links, selections, editable fields and media, and not on
@@ -244,10 +252,22 @@ public:
      * @note Register before the first Load() and leave the function in place while downloads can occur.
      */
     void RegisterDownloadUpdated(std::function<void(std::shared_ptr<CCallBackDownloadUpdatedInterface>)> func);
-    // The host's hook for the page's permission requests (geolocation, notifications, camera, microphone,
-    // pointer lock), replacing any earlier one; an empty function removes it. It is called on the GUI
-    // thread with a handle that the host answers now or later, from any thread. Without a hook, every
-    // request is denied at once (logged at level 3). Screen capture is never offered; it is denied.
+
+    /**
+     * @brief Sets the function that decides the page's permission requests, replacing any earlier one.
+     *
+     * A page that asks for the location (navigator.geolocation), notifications
+     * (Notification.requestPermission()), the camera or the microphone (getUserMedia()), or to lock the
+     * mouse pointer waits until the request is answered. The function is called on the GUI thread with
+     * a handle naming the origin and the features asked for; the host answers with
+     * CCallBackPermissionRequestInterface::Grant() or Deny(), at once or later (after asking its user),
+     * from any thread. A handle released unanswered denies. Without a function every request is denied
+     * at once, logged at level 3 ("No host hook for permission requests; denying.origin:..."). Screen
+     * capture is never offered to the function: it is denied (level 3). The function may replace
+     * itself or delete the page.
+     * @param func the permission function; an empty function removes the earlier one.
+     * @note Refused with a level-4 line when called on another thread than the page's.
+     */
     void RegisterPermissionRequest(std::function<void(std::shared_ptr<CCallBackPermissionRequestInterface>)> func);
 
     /**
@@ -463,7 +483,8 @@ signals:
      * @brief A frame's load failed: the main frame or any iframe; emitted instead of SignalLoadEnd().
      *
      * The frame shows Chromium's error page. A load that a newer navigation interrupts fails with
-     * -3 (ERR_ABORTED).
+     * -3 (ERR_ABORTED); a main-frame load whose renderer process ended fails with -2 (ERR_FAILED),
+     * after SignalRenderProcessTerminated().
      * @param error_code Chromium's network error code, negative: for example -102 (connection refused),
      *     -105 (name not resolved), -6 (file not found), -3 (aborted), -302 (unknown URL scheme).
      * @param error_text the error's name, such as "net::ERR_CONNECTION_REFUSED" (UTF-8).
@@ -499,18 +520,54 @@ signals:
      */
     void SignalFaviconURLChange(QVariant);
 
-    // The page's renderer process ended: `status` says why, `exit_code` is its exit code or the signal that
-    // ended it. The page shows and runs nothing until Reload or Load starts a new renderer; a load in
-    // progress ends with SignalLoadError (-2, "net::ERR_FAILED"), and RunJavaScript meanwhile runs nothing
-    // (it logs a level-4 line). The engine logs each end at level 4. GUI thread.
+    /**
+     * @brief The page's renderer process ended; the page shows and runs nothing until a new one starts.
+     *
+     * Logged at level 4 ("Renderer process terminated, status: ..., exit code: ....url:..."). A load in
+     * progress then ends with SignalLoadError() -2 ("net::ERR_FAILED") and SignalLoadingStateChange()
+     * false. Until Reload() or Load() gives the page a new renderer, RunJavaScript() runs nothing and
+     * logs a level-4 line ("The page's renderer is gone; the script is not run. ..."). When no renderer
+     * can be started at all, every load ends with SignalLoadError() after this signal with
+     * RenderProcessLaunchFailed. Not registered as a Qt meta-type, as the other enums are not.
+     * @param status why it ended.
+     * @param exit_code the process's exit code, or the number of the signal that ended it (9 for SIGKILL).
+     */
     void SignalRenderProcessTerminated(RenderProcessTerminationStatus status, int exit_code);
-    // Beside SignalLoadStart, SignalLoadEnd, SignalLoadError and SignalAddressChange, which every frame
-    // fires alike and which they follow: the same event with the URL of the frame it concerns and whether
-    // that is the main frame. A host that follows the top document only keeps the events with
-    // `is_main_frame` true. GUI thread.
+
+    /**
+     * @brief A frame started loading a document, with the frame's URL and whether it is the main frame.
+     *
+     * Emitted right after each SignalLoadStart(), for the same event.
+     * @param frame_url the URL the frame loads (UTF-16, as given by the engine).
+     * @param is_main_frame true for the main frame, false for an iframe.
+     */
     void SignalFrameLoadStart(const QString& frame_url, bool is_main_frame);
+
+    /**
+     * @brief A frame finished loading its document; emitted right after each SignalLoadEnd().
+     * @param frame_url the frame's URL.
+     * @param is_main_frame true for the main frame, false for an iframe.
+     */
     void SignalFrameLoadEnd(const QString& frame_url, bool is_main_frame);
+
+    /**
+     * @brief A frame's load failed; emitted right after each SignalLoadError(), with the same values.
+     *
+     * A failing advertisement iframe gives `is_main_frame` false: the main document may still be fine.
+     * @param error_code Chromium's network error code, negative.
+     * @param error_text the error's name, such as "net::ERR_CONNECTION_REFUSED" (UTF-8).
+     * @param failed_url the URL that failed (UTF-8).
+     * @param is_main_frame true for the main frame, false for an iframe.
+     */
     void SignalFrameLoadError(int error_code, std::string error_text, std::string failed_url, bool is_main_frame);
+
+    /**
+     * @brief A frame's address changed; emitted right after each SignalAddressChange().
+     *
+     * An address bar shows the URLs with `is_main_frame` true.
+     * @param frame_url the frame's new URL.
+     * @param is_main_frame true for the main frame, false for an iframe.
+     */
     void SignalFrameAddressChange(const QString& frame_url, bool is_main_frame);
 
 protected:
