@@ -6,7 +6,8 @@ namespace cefrt {
 
 namespace {
 
-cef_termination_status_t TerminationStatus(QWebEnginePage::RenderProcessTerminationStatus status) {
+// An int: Qt passes a status outside its own enum (-1) when no renderer could be started.
+cef_termination_status_t TerminationStatus(int status) {
     switch (status) {
     // A live page's renderer never ends normally; Chromium says "normal" when it cannot learn the status
     // (the zygote the renderer came from is gone).
@@ -14,9 +15,8 @@ cef_termination_status_t TerminationStatus(QWebEnginePage::RenderProcessTerminat
     case QWebEnginePage::AbnormalTerminationStatus: return TS_ABNORMAL_TERMINATION;
     case QWebEnginePage::CrashedTerminationStatus: return TS_PROCESS_CRASHED;
     case QWebEnginePage::KilledTerminationStatus: return TS_PROCESS_WAS_KILLED;
+    default: return TS_LAUNCH_FAILED;
     }
-    // Qt passes a status outside its enum (-1) when no renderer could be started.
-    return TS_LAUNCH_FAILED;
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ void BrowserView::ConnectRendererEvents() {
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exit_code) {
                 if (!page_) return;
                 renderer_gone_ = true;
-                const cef_termination_status_t cef_status = TerminationStatus(status);
+                const cef_termination_status_t cef_status = TerminationStatus(static_cast<int>(status));
                 Notify<CefRequestHandler>(&CefClient::GetRequestHandler, [cef_status, exit_code](
                                                                              CefRefPtr<CefRequestHandler> h,
                                                                              CefRefPtr<BrowserImpl> b) {
