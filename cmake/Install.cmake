@@ -21,6 +21,7 @@ install(FILES ${CMAKE_BINARY_DIR}/${OAK_PACKAGE}Config.cmake ${CMAKE_BINARY_DIR}
 # Relocatable: every path is relative to where pkg-config finds the file.
 set(OAK_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH OAK_PKGCONFIG_TO_PREFIX /prefix/${OAK_PKGCONFIG_DIR} /prefix)
+string(REGEX REPLACE "/$" "" OAK_PKGCONFIG_TO_PREFIX "${OAK_PKGCONFIG_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/oakwebengine.pc.in ${CMAKE_BINARY_DIR}/${OAK_PKGCONFIG_NAME}.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${OAK_PKGCONFIG_NAME}.pc DESTINATION ${OAK_PKGCONFIG_DIR})
 
