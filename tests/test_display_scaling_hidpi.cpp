@@ -119,6 +119,8 @@ TEST(DisplayScalingHighDpi, FractionalRatioGivesFactorOne) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     const char* screen = getenv("OAK_TEST_SCREEN");
     const char* scale = getenv("OAK_TEST_SCALE");
     const pid_t xvfb = StartXvfb(screen ? screen : "3840x2160x24");
@@ -129,7 +131,6 @@ int main(int argc, char** argv) {
     int result = 1;
     {
         QApplication app(argc, argv);
-        ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }
     kill(xvfb, SIGTERM);
