@@ -170,6 +170,7 @@ TEST_F(PageSignals, ConsoleMessagesArriveWithTheirLevels) {
 }
 
 TEST_F(PageSignals, EscapeFromTheKeyboardReachesTheHost) {
+    if (!oaktest::OnX11()) GTEST_SKIP() << "xdotool types on X";
     oaktest::PageWindow window;
     CWebEnginePage* page = window.page();
     std::vector<Qt::Key> keys;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTcpSocket>
 #include <QThread>
 #include <QUrl>
@@ -49,6 +50,10 @@ QString DataUrl(const QString& relative) {
 
 bool IsRoot() {
     return geteuid() == 0;
+}
+
+bool OnX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 LogCapture::LogCapture() {

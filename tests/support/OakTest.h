@@ -101,4 +101,7 @@ private:
 // True when the process runs as root (Chromium's sandbox is then off).
 bool IsRoot();
 
+// True when Qt's windows are on an X server, where xdotool can drive them.
+bool OnX11();
+
 }  // namespace oaktest
