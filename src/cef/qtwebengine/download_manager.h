@@ -7,7 +7,8 @@
 #include <QObject>
 #include <QTemporaryDir>
 
-class QWebEngineDownloadItem;
+#include "download_request.h"
+
 class QWebEngineProfile;
 
 namespace cefrt {
@@ -26,7 +27,7 @@ public:
     static DownloadJob* FindJob(uint32_t id);
 
 private:
-    void OnDownloadRequested(QWebEngineDownloadItem* item);
+    void OnDownloadRequested(DownloadRequest* item);
 
     QWebEngineProfile* profile_;
     std::unique_ptr<QTemporaryDir> work_root_;  // made at the first download

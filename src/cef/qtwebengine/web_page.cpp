@@ -1,19 +1,31 @@
 #include "web_page.h"
 
 #include <QContextMenuEvent>
+#if QT_VERSION_MAJOR >= 6
+#include <QWebEngineCertificateError>
+#endif
 
+#include "../runtime.h"
 #include "browser_view.h"
-#include "cef/cef_handlers.h"
-#include "runtime.h"
 
 namespace cefrt {
 
 OakWebPage::OakWebPage(BrowserView* owner, QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent), owner_(owner) {}
+    : QWebEnginePage(profile, parent), owner_(owner) {
+#if QT_VERSION_MAJOR >= 6
+    connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
+        if (Runtime::Get().ignore_certificate_errors) error.acceptCertificate();
+        else error.rejectCertificate();
+    });
+    connect(this, &QWebEnginePage::newWindowRequested, this, &OakWebPage::OnNewWindowRequested);
+#endif
+}
 
+#if QT_VERSION_MAJOR < 6
 bool OakWebPage::certificateError(const QWebEngineCertificateError&) {
     return Runtime::Get().ignore_certificate_errors;
 }
+#endif
 
 void OakWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                           const QString& source) {
@@ -23,33 +35,10 @@ void OakWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, c
     if (owner_) owner_->OnConsoleMessage(severity, message, line, source);
 }
 
-QWebEnginePage* OakWebPage::createWindow(WebWindowType type) {
-    int disposition = WOD_NEW_FOREGROUND_TAB;
-    switch (type) {
-    case WebBrowserTab: disposition = WOD_NEW_FOREGROUND_TAB; break;
-    case WebBrowserBackgroundTab: disposition = WOD_NEW_BACKGROUND_TAB; break;
-    case WebDialog: disposition = WOD_NEW_POPUP; break;
-    case WebBrowserWindow: disposition = WOD_NEW_WINDOW; break;
-    }
-    return new PopupCatcher(owner_, disposition, profile());
-}
-
 bool OakWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
     if (is_main_frame) last_main_request_ = url;
     else last_subframe_request_ = url;
     return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
-}
-
-PopupCatcher::PopupCatcher(BrowserView* owner, int disposition, QWebEngineProfile* profile)
-    : QWebEnginePage(profile, nullptr), owner_(owner), disposition_(disposition) {}
-
-bool PopupCatcher::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
-    if (!done_) {
-        done_ = true;
-        if (owner_) owner_->OnPopupRequested(url, disposition_);
-        deleteLater();
-    }
-    return false;
 }
 
 OakWebView::OakWebView(BrowserView* owner, QWidget* parent) : QWebEngineView(parent), owner_(owner) {}

@@ -9,18 +9,15 @@
 
 #include <OakBase/VrexFormatLog.h>
 
+#include "../cef_qstring.h"
+#include "../client_calls.h"
 #include "download_manager.h"
-#include "runtime.h"
 
 namespace cefrt {
 
 namespace {
 
 const char kFileName[] = "download";
-
-CefString ToCef(const QString& text) {
-    return CefString(text.toStdU16String());
-}
 
 CefTime ToCefTime(const QDateTime& utc) {
     CefTime time;
@@ -46,7 +43,7 @@ bool MoveFile(const QString& from, const QString& to) {
 
 }  // namespace
 
-DownloadJob::DownloadJob(QWebEngineDownloadItem* item, CefRefPtr<BrowserImpl> browser, const QString& work_dir,
+DownloadJob::DownloadJob(DownloadRequest* item, CefRefPtr<BrowserImpl> browser, const QString& work_dir,
                          QObject* parent)
     : QObject(parent),
       item_(item),
@@ -62,35 +59,37 @@ DownloadJob::DownloadJob(QWebEngineDownloadItem* item, CefRefPtr<BrowserImpl> br
     item->setDownloadFileName(QString::fromLatin1(kFileName));
     item->accept();
     item->pause();
-    connect(item, &QWebEngineDownloadItem::downloadProgress, this, &DownloadJob::OnProgress);
-    connect(item, &QWebEngineDownloadItem::isPausedChanged, this, &DownloadJob::OnPausedChanged);
-    connect(item, &QWebEngineDownloadItem::stateChanged, this, &DownloadJob::OnStateChanged);
+#if QT_VERSION_MAJOR >= 6
+    connect(item, &DownloadRequest::receivedBytesChanged, this, &DownloadJob::OnProgress);
+#else
+    connect(item, &DownloadRequest::downloadProgress, this, &DownloadJob::OnProgress);
+#endif
+    connect(item, &DownloadRequest::isPausedChanged, this, &DownloadJob::OnPausedChanged);
+    connect(item, &DownloadRequest::stateChanged, this, &DownloadJob::OnStateChanged);
     if (QWebEnginePage* page = item->page()) connect(page, &QObject::destroyed, this, &DownloadJob::OnPageGone);
     AskClient();
 }
 
 void DownloadJob::AskClient() {
-    CefRefPtr<CefClient> client = browser_->GetClient();
-    if (!client) return;  // the callback goes unexecuted: the download is dropped
-    CefRefPtr<BrowserImpl> browser = browser_;
+    // Without a client or handler the callback goes unexecuted: the download is dropped.
     CefRefPtr<CefDownloadItem> item = new DownloadItemImpl(Facts());
     CefRefPtr<CefBeforeDownloadCallback> callback = new BeforeDownloadCallbackImpl(id_);
     const CefString name = suggested_name_;
-    Runtime::Get().ui.Post([client, browser, item, name, callback] {
-        if (CefRefPtr<CefDownloadHandler> handler = client->GetDownloadHandler())
-            handler->OnBeforeDownload(browser.get(), item, name, callback);
-    });
+    NotifyClient(browser_, &CefClient::GetDownloadHandler,
+                 [item, name, callback](CefRefPtr<CefDownloadHandler> handler, CefRefPtr<BrowserImpl> browser) {
+                     handler->OnBeforeDownload(browser.get(), item, name, callback);
+                 });
 }
 
 void DownloadJob::Continue(const QString& path) {
     if (phase_ != Phase::Deciding || !item_) return;
     // An empty path means the suggested name in the temporary directory.
-    final_path_ = path.isEmpty() ? QDir(QDir::tempPath()).filePath(QString::fromStdU16String(suggested_name_.ToString16()))
+    final_path_ = path.isEmpty() ? QDir(QDir::tempPath()).filePath(FromCef(suggested_name_))
                                  : QFileInfo(path).absoluteFilePath();
     phase_ = Phase::Running;
     clock_.start();
     speed_.Add(0, item_->receivedBytes());
-    if (item_->state() == QWebEngineDownloadItem::DownloadInProgress) {
+    if (item_->state() == DownloadRequest::DownloadInProgress) {
         Report();
         item_->resume();
     } else {
@@ -115,29 +114,29 @@ void DownloadJob::Cancel() {
     if (phase_ == Phase::Running && item_) item_->cancel();
 }
 
-void DownloadJob::OnProgress(qint64 received) {
-    if (phase_ != Phase::Running) return;
-    speed_.Add(clock_.elapsed(), received);
+void DownloadJob::OnProgress() {
+    if (phase_ != Phase::Running || !item_) return;
+    speed_.Add(clock_.elapsed(), item_->receivedBytes());
     Report();
 }
 
-void DownloadJob::OnPausedChanged(bool paused) {
-    if (phase_ != Phase::Running) return;
+void DownloadJob::OnPausedChanged() {
+    if (phase_ != Phase::Running || !item_) return;
     // The time spent paused is no part of the speed.
     speed_.Reset();
-    if (!paused && item_) speed_.Add(clock_.elapsed(), item_->receivedBytes());
+    if (!item_->isPaused()) speed_.Add(clock_.elapsed(), item_->receivedBytes());
     Report();
 }
 
-void DownloadJob::OnStateChanged(QWebEngineDownloadItem::DownloadState state) {
+void DownloadJob::OnStateChanged(DownloadRequest::DownloadState state) {
     switch (state) {
-    case QWebEngineDownloadItem::DownloadCompleted:
+    case DownloadRequest::DownloadCompleted:
         if (phase_ == Phase::Running) MoveIntoPlace();
         break;
-    case QWebEngineDownloadItem::DownloadCancelled:
-    case QWebEngineDownloadItem::DownloadInterrupted:
+    case DownloadRequest::DownloadCancelled:
+    case DownloadRequest::DownloadInterrupted:
         if (phase_ == Phase::Done) break;
-        canceled_ = state == QWebEngineDownloadItem::DownloadCancelled;
+        canceled_ = state == DownloadRequest::DownloadCancelled;
         if (phase_ == Phase::Running) {
             phase_ = Phase::Done;
             Report();
@@ -194,21 +193,18 @@ DownloadFacts DownloadJob::Facts() const {
         if (phase_ == Phase::Running && !item_->isPaused()) facts.speed = speed_.BytesPerSecond();
     }
     facts.in_progress = phase_ == Phase::Deciding || phase_ == Phase::Moving ||
-                        (phase_ == Phase::Running && item_ && item_->state() == QWebEngineDownloadItem::DownloadInProgress);
+                        (phase_ == Phase::Running && item_ && item_->state() == DownloadRequest::DownloadInProgress);
     return facts;
 }
 
 void DownloadJob::Report() {
     if (page_gone_ || phase_ == Phase::Deciding) return;
-    CefRefPtr<CefClient> client = browser_->GetClient();
-    if (!client) return;
-    CefRefPtr<BrowserImpl> browser = browser_;
     CefRefPtr<CefDownloadItem> item = new DownloadItemImpl(Facts());
     CefRefPtr<CefDownloadItemCallback> callback = item_callback_.get();
-    Runtime::Get().ui.Post([client, browser, item, callback] {
-        if (CefRefPtr<CefDownloadHandler> handler = client->GetDownloadHandler())
-            handler->OnDownloadUpdated(browser.get(), item, callback);
-    });
+    NotifyClient(browser_, &CefClient::GetDownloadHandler,
+                 [item, callback](CefRefPtr<CefDownloadHandler> handler, CefRefPtr<BrowserImpl> browser) {
+                     handler->OnDownloadUpdated(browser.get(), item, callback);
+                 });
 }
 
 void DownloadJob::End() {

@@ -11,7 +11,7 @@
 
 #include <platform/MouseTracking.h>
 
-#include "runtime.h"
+#include "../runtime.h"
 
 namespace cefrt {
 

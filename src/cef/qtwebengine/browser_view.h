@@ -7,33 +7,24 @@
 #include <QVariantMap>
 #include <QWidget>
 
-#include "browser_impl.h"
+#include "../browser_adapter.h"
+#include "../browser_impl.h"
+#include "../client_calls.h"
 
-class QWebChannel;
-class QWidget;
 class QKeyEvent;
 class QContextMenuEvent;
+class QWebEngineLoadingInfo;
 
 namespace cefrt {
 
 class OakWebView;
 class OakWebPage;
+class PageBridge;
 
-// The receiving end of the page scripts' channel (see scripts/bridge.js).
-class PageBridge : public QObject {
-    Q_OBJECT
-public:
-    explicit PageBridge(QObject* parent) : QObject(parent) {}
-public slots:
-    void post(const QVariantMap& message) { emit received(message); }
-signals:
-    void received(const QVariantMap& message);
-    // Host to page: a process message for the page's script side.
-    void message(const QString& name, const QVariantList& args);
-};
-
-// The GUI-thread half of one browser: its host window, the Qt WebEngine view and page.
-class BrowserView : public QObject {
+// The Qt WebEngine half of one browser (GUI thread): its host window, view and page. Its roles live in
+// one file each: widget tree and commands (browser_view.cpp), load and display events (load_events.cpp),
+// the page bridge (page_bridge.cpp), input and context menu (input.cpp), popups (popups.cpp).
+class BrowserView : public QObject, public BrowserAdapter {
     Q_OBJECT
 public:
     // With `inspected`, the view shows the developer tools of that page.
@@ -41,26 +32,22 @@ public:
                 const CefBrowserSettings& settings, OakWebPage* inspected = nullptr);
     ~BrowserView() override;
 
-    // Tells the client about the new browser; call before the first load.
-    void NotifyCreated();
-    // Shows the window and starts its first navigation.
-    void Start(const QUrl& url);
-    void Load(const QUrl& url);
-    // Destroys the host window with the view and page; the client hears OnBeforeClose.
-    void Close();
-    void GoBack();
-    void GoForward();
-    void Reload();
-    void RunScript(const QString& code);
-    void SendToPage(const QString& name, const QVariantList& args);
+    // BrowserAdapter
+    void Start(const QUrl& url) override;
+    void Load(const QUrl& url) override;
+    void Close() override;
+    void GoBack() override;
+    void GoForward() override;
+    void Reload() override;
+    void RunScript(const QString& code) override;
+    void SendToPage(const QString& name, const QVariantList& args) override;
     void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
-                      const CefBrowserSettings& settings);
-    void CloseDevTools();
-    bool HasDevTools() const;
+                      const CefBrowserSettings& settings) override;
+    void CloseDevTools() override;
+    bool HasDevTools() const override;
 
     OakWebPage* page() const { return page_; }
     CefRefPtr<BrowserImpl> browser() const { return browser_; }
-    QWidget* host() const { return host_; }
 
     // Called by the view and page classes.
     void OnConsoleMessage(int level, const QString& message, int line, const QString& source);
@@ -72,8 +59,14 @@ protected:
 
 private:
     void Finish();
+    void ConnectLoadEvents();
+    void SetUpBridge();
     void OnLoadStarted();
+#if QT_VERSION_MAJOR >= 6
+    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+#else
     void OnLoadFinished(bool ok);
+#endif
     void FinishLoad(const QString& error_name, int sequence);
     void OnUrlChanged(const QUrl& url);
     void OnTitleChanged(const QString& title);
@@ -83,16 +76,16 @@ private:
     void OnKeyPress(QKeyEvent* event);
     void OnKeyEvent(QKeyEvent* event, unsigned int message);
     void WatchFocusProxy();
-    // Posts a callback on one of the client's handlers to the UI thread, with this browser.
     template <class Handler, class Fn>
-    void Notify(CefRefPtr<Handler> (CefClient::*getter)(), Fn fn);
+    void Notify(CefRefPtr<Handler> (CefClient::*getter)(), Fn fn) {
+        NotifyClient(browser_, getter, fn);
+    }
 
     CefRefPtr<BrowserImpl> browser_;
     QPointer<OakWebPage> inspected_;
     QPointer<QWidget> host_;
     OakWebView* view_ = nullptr;
     OakWebPage* page_ = nullptr;
-    QWebChannel* channel_ = nullptr;
     PageBridge* bridge_ = nullptr;
     QPointer<QWidget> focus_proxy_;
     int load_sequence_ = 0;

@@ -1,13 +1,13 @@
 #include "download_manager.h"
 
-#include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>
 
 #include <OakBase/VrexFormatLog.h>
 
+#include "../runtime.h"
 #include "browser_view.h"
 #include "download_job.h"
-#include "runtime.h"
+#include "profile.h"
 #include "web_page.h"
 
 namespace cefrt {
@@ -35,9 +35,9 @@ DownloadJob* DownloadManager::FindJob(uint32_t id) {
 }
 
 // An item left unaccepted here is cancelled by Qt WebEngine.
-void DownloadManager::OnDownloadRequested(QWebEngineDownloadItem* item) {
+void DownloadManager::OnDownloadRequested(DownloadRequest* item) {
     BrowserView* owner = nullptr;
-    for (BrowserView* view : Runtime::Get().views)
+    for (BrowserView* view : Engine::Get().views)
         if (item->page() && static_cast<QWebEnginePage*>(view->page()) == item->page()) owner = view;
     if (!owner) {
         CEFRT_LOG(4, kRequested, "A download that no browser asked for is dropped.url:%s",

@@ -6,11 +6,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWebEngineDownloadItem>
 
-#include "browser_impl.h"
-#include "download_item.h"
-#include "download_speed.h"
+#include "../browser_adapter.h"
+#include "../browser_impl.h"
+#include "../download_item.h"
+#include "../download_speed.h"
+#include "download_request.h"
 
 namespace cefrt {
 
@@ -18,20 +19,20 @@ namespace cefrt {
 // decided: the job accepts the item at once into a private directory, pauses it (which holds back only a slow
 // source: a fast one may finish meanwhile), tells the client nothing more until the decision names the path,
 // and moves the finished file there. A decision dropped unexecuted cancels the item and deletes the directory.
-class DownloadJob : public QObject {
+class DownloadJob : public QObject, public DownloadControl {
     Q_OBJECT
 public:
     // Call inside QWebEngineProfile::downloadRequested; asks the browser's client about the download.
-    DownloadJob(QWebEngineDownloadItem* item, CefRefPtr<BrowserImpl> browser, const QString& work_dir,
+    DownloadJob(DownloadRequest* item, CefRefPtr<BrowserImpl> browser, const QString& work_dir,
                 QObject* parent);
 
     // The client's decision.
-    void Continue(const QString& path);
-    void Abandon();
+    void Continue(const QString& path) override;
+    void Abandon() override;
     // The client's commands on the running download.
-    void Pause();
-    void Resume();
-    void Cancel();
+    void Pause() override;
+    void Resume() override;
+    void Cancel() override;
 
     // The file's move into place has ended.
     void OnMoved(bool ok);
@@ -40,16 +41,16 @@ private:
     enum class Phase { Deciding, Running, Moving, Done };
 
     void AskClient();
-    void OnProgress(qint64 received);
-    void OnPausedChanged(bool paused);
-    void OnStateChanged(QWebEngineDownloadItem::DownloadState state);
+    void OnProgress();
+    void OnPausedChanged();
+    void OnStateChanged(DownloadRequest::DownloadState state);
     void OnPageGone();
     void MoveIntoPlace();
     DownloadFacts Facts() const;
     void Report();
     void End();
 
-    QPointer<QWebEngineDownloadItem> item_;
+    QPointer<DownloadRequest> item_;
     CefRefPtr<BrowserImpl> browser_;
     CefRefPtr<DownloadItemCallbackImpl> item_callback_;
     const uint32_t id_;

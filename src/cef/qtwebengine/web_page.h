@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#if QT_VERSION_MAJOR >= 6
+#include <QWebEngineNewWindowRequest>
+#endif
 
 namespace cefrt {
 
@@ -18,18 +21,25 @@ public:
     void set_last_main_request(const QUrl& url) { last_main_request_ = url; }
 
 protected:
+#if QT_VERSION_MAJOR < 6
     bool certificateError(const QWebEngineCertificateError& error) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+#endif
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                   const QString& source) override;
-    QWebEnginePage* createWindow(WebWindowType type) override;
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
 
 private:
+#if QT_VERSION_MAJOR >= 6
+    void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
+#endif
+
     QPointer<BrowserView> owner_;
     QUrl last_subframe_request_;
     QUrl last_main_request_;
 };
 
+#if QT_VERSION_MAJOR < 6
 // A page that exists only to learn a popup's target URL, then goes away.
 class PopupCatcher : public QWebEnginePage {
     Q_OBJECT
@@ -44,6 +54,7 @@ private:
     int disposition_;
     bool done_ = false;
 };
+#endif
 
 class OakWebView : public QWebEngineView {
     Q_OBJECT
