@@ -179,6 +179,13 @@ int BrowserWindow::OnPageCall(const QString& name, const QStringList& params) {
 }
 
 void BrowserWindow::ShowLoadError(int code, const std::string& text, const std::string& url) {
+    // Chromium's ERR_ABORTED: a navigation that became a download, was stopped or was replaced; the
+    // page area keeps what it shows.
+    constexpr int kAborted = -3;
+    if (code == kAborted) {
+        EndFirstLoad();
+        return;
+    }
     error_label_->setText(tr("<h2>This page could not be loaded</h2><p>%1</p><p>Error %2: %3</p>")
                               .arg(QString::fromStdString(url).toHtmlEscaped())
                               .arg(code)

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -35,7 +34,7 @@ int main(int argc, char** argv) {
             QObject::connect(&window, &BrowserWindow::FirstLoadFinished, &app, [&window, file] {
                 // Give Chromium a moment to put its first frame on screen.
                 QTimer::singleShot(1500, &window, [&window, file] {
-                    const bool saved = window.screen()->grabWindow(window.winId()).save(file);
+                    const bool saved = window.grab().save(file);
                     if (!saved) std::fprintf(stderr, "OakBrowser: could not save %s.\n", qPrintable(file));
                     if (window.ShowsLoadError())
                         std::fprintf(stderr, "OakBrowser: %s\n", qPrintable(window.LoadErrorText()));
