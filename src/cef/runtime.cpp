@@ -66,6 +66,13 @@ void ShutdownAtApplicationExit() {
 
 }  // namespace
 
+void ShutdownFirstAtExit() {
+    // Qt runs its post routines last added first; the engine's own (Qt Quick's, on Qt 6) are added as
+    // browsers appear, and the pages must go before they run.
+    qRemovePostRoutine(ShutdownAtApplicationExit);
+    qAddPostRoutine(ShutdownAtApplicationExit);
+}
+
 }  // namespace cefrt
 
 bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<CefApp> application, void*) {
@@ -126,12 +133,8 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
 
     runtime.ui.Start();
     runtime.running = true;
-    static bool post_routine_added = false;
-    if (!post_routine_added) {
-        // Pages and profile must go before the QApplication does.
-        qAddPostRoutine(ShutdownAtApplicationExit);
-        post_routine_added = true;
-    }
+    // Pages and profile must go before the QApplication does.
+    ShutdownFirstAtExit();
     return true;
 }
 

@@ -26,6 +26,8 @@ struct Runtime {
 // Runs `task` later on the GUI thread; dropped when the runtime is not running.
 void PostToGui(std::function<void()> task);
 bool OnGuiThread();
+// Puts the runtime's shutdown at application exit before every exit routine added so far; GUI thread.
+void ShutdownFirstAtExit();
 
 }  // namespace cefrt
 

@@ -62,6 +62,7 @@ BrowserView::~BrowserView() {
 }
 
 void BrowserView::Start(const QUrl& url) {
+    CEFRT_REQUIRE_GUI_THREAD();
     if (host_) host_->show();
     Load(url);
 }

@@ -37,6 +37,8 @@ void BrowserView::ConnectLoadEvents() {
 }
 
 void BrowserView::OnLoadStarted() {
+    // Qt Quick adds its exit routine once a view renders; the pages must still go before it runs.
+    ShutdownFirstAtExit();
     ++load_sequence_;
     browser_->ClearSubFrames();
     UpdateHistoryState(true);
@@ -53,7 +55,8 @@ void BrowserView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     QString name;
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) name = QStringLiteral("ERR_ABORTED");
     else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-             info.errorDomain() != QWebEngineLoadingInfo::HttpErrorDomain)
+             info.errorDomain() != QWebEngineLoadingInfo::HttpErrorDomain &&
+             info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain)
         name = NetErrorName(info.errorCode());
     FinishLoad(name, load_sequence_);
 }
@@ -67,7 +70,7 @@ void BrowserView::OnLoadFinished(bool ok) {
     }
     // Qt gives no error code: the error page that Chromium shows names it.
     QPointer<BrowserView> self(this);
-    page_->runJavaScript(ErrorNameProbe(), [self, sequence](const QVariant& name) {
+    page_->runJavaScript(ErrorNameProbe(), QWebEngineScript::ApplicationWorld, [self, sequence](const QVariant& name) {
         if (self) self->FinishLoad(name.toString().isEmpty() ? QStringLiteral("-") : name.toString(), sequence);
     });
 }
@@ -103,7 +106,7 @@ void BrowserView::FinishLoad(const QString& error_name, int sequence) {
 
 void BrowserView::ReportIcons() {
     QPointer<BrowserView> self(this);
-    page_->runJavaScript(IconUrlsProbe(), [self](const QVariant& result) {
+    page_->runJavaScript(IconUrlsProbe(), QWebEngineScript::ApplicationWorld, [self](const QVariant& result) {
         if (!self) return;
         std::vector<CefString> urls;
         for (const QVariant& url : result.toList()) urls.push_back(ToCef(url.toString()));

@@ -1,6 +1,7 @@
 #include "profile.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QWebEngineProfile>
 
 #include <OakBase/VrexFormatLog.h>
@@ -48,6 +49,13 @@ void ConfigureProcess(const QStringList& chromium_flags, const QString& subproce
     flags += chromium_flags;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' ').toLocal8Bit());
     qputenv("QTWEBENGINEPROCESS_PATH", QFile::encodeName(subprocess_path));
+#if QT_VERSION_MAJOR >= 6
+    // A Qt Quick view joining a raster window makes Qt 6 remake the window and its native children under
+    // new ids (the mouse monitor's window chain breaks) and draw the host's widgets black; windows made
+    // for RHI composition from the start need neither. Offscreen has no RHI to compose with.
+    if (!qEnvironmentVariableIsSet("QT_WIDGETS_RHI") && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        qputenv("QT_WIDGETS_RHI", "1");
+#endif
 }
 
 BrowserAdapter* CreateBrowser(CefRefPtr<BrowserImpl> browser, QWidget* parent, const QRect& geometry,
