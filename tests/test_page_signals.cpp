@@ -107,6 +107,7 @@ TEST_F(PageSignals, FailedLoadsReportChromiumsErrorCodes) {
         {refused, -102, "net::ERR_CONNECTION_REFUSED"},
         {missing, -6, "net::ERR_FILE_NOT_FOUND"},
         {"oakunknownscheme://somewhere", -302, "net::ERR_UNKNOWN_URL_SCHEME"},
+        {"http://127.0.0.1:1/", -312, "net::ERR_UNSAFE_PORT"},
     };
     oaktest::PageWindow window;
     CWebEnginePage* page = window.page();
