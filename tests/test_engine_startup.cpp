@@ -169,6 +169,20 @@ TEST(EngineStartup, ComposesSwitchesWithBuiltInsWinning) {
     EXPECT_TRUE(map_then_limit.contains("--foo=bar"));
 }
 
+TEST(EngineStartup, SwitchNamesWithLeadingDashesAreTheSameSwitches) {
+    const ProbeRun run = RunProbe({"--commands", "--ignore-gpu-blocklist=,-single-dash=1,--process-per-site=0,--=x"});
+    ASSERT_TRUE(run.started()) << run.err.toStdString();
+    const QStringList flags = run.flags();
+    for (const char* expected : {"--ignore-gpu-blocklist", "--single-dash=1", "--process-per-site=1"})
+        EXPECT_TRUE(flags.contains(expected)) << expected;
+    EXPECT_FALSE(flags.contains("--process-per-site=0"));
+    EXPECT_TRUE(flags.filter("---").isEmpty()) << flags.join(' ').toStdString();
+    EXPECT_TRUE(flags.filter("=x").isEmpty()) << flags.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains("[4] [OakWebEngine] [OakWebEngine::COakWebEngine::SetCommands]Switch refused, it has "
+                                 "no name.value:x["))
+        << run.err.toStdString();
+}
+
 TEST(EngineStartup, SwitchesTakeEffectInChromium) {
     const ProbeRun run = RunProbe({"--language", "fr", "--load",
                                    "data:text/html,<script>document.title='lang='+navigator.language</script>",

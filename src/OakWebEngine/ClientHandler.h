@@ -14,6 +14,7 @@
 #include <OakWebEngine/DownloadInterface.h>
 #include <platform/MessageHook.h>
 
+#include "KeyStrokes.h"
 #include "cef/cef_handlers.h"
 
 namespace OakWebEngine {
@@ -86,7 +87,7 @@ public:
     void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
                            CefRefPtr<CefDownloadItemCallback> callback) override;
 
-    // The mouse monitor's report of one message over this handler's browser; UI thread only.
+    // One message that the mouse monitor matched to this handler's page window, as signals; UI thread only.
     void HandleMessageEvent(int code, platform::WPARAM w_param, platform::LPARAM l_param,
                             platform::WindowHandle page_window);
 
@@ -117,10 +118,8 @@ private:
     std::mutex download_callback_mutex;
     std::function<void(void*, std::shared_ptr<CCallBackBeforeDownloadInterface>)> before_download_callback;
     std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> download_updated_callback;
+    KeyStrokes key_strokes_;
     CefRefCount ref_count_;
 };
-
-// The thread message hook of the mouse monitor, installed on the runtime's UI thread.
-platform::LRESULT MouseMessageHookProc(int code, platform::WPARAM w_param, platform::LPARAM l_param);
 
 }  // namespace OakWebEngine

@@ -2,11 +2,10 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 #include <QString>
 #include <QStringList>
-
-#include <platform/Windows.h>
 
 #include "ClientHandler.h"
 #include "cef/cef_browser.h"
@@ -22,9 +21,10 @@ public:
     CefRefPtr<CClientHandler> client_handler{new CClientHandler()};
     std::function<int(const QString&, const QStringList&)> js_callback;
     bool enable_mouse_event_monitor = true;
-    // The native window under which the mouse monitor's copy of the page is kept.
-    platform::WindowHandle published_window = 0;
     CWebDevToolDialog* dev_tool_dialog = nullptr;
+    // Guards the page's two host download functions: the engine's thread calls them while the host
+    // may register others.
+    std::mutex download_function_mutex;
 };
 
 }  // namespace OakWebEngine

@@ -1,11 +1,13 @@
 #include <OakWebEngine/WebEnginePage.h>
 
 #include "OakLog.h"
+#include "PageCallGuard.h"
 #include "WebEnginePagePrivate.h"
 
 namespace OakWebEngine {
 
 void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& params) {
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::RunJavaScript")) return;
     if (!d_ptr) {
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
         return;
@@ -25,6 +27,8 @@ void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& param
         escaped.replace("\r", "\\r");
         escaped.replace(QChar(0x2028), "\\u2028");
         escaped.replace(QChar(0x2029), "\\u2029");
+        // A raw NUL makes the script a syntax error; "\0" before a digit would read as an octal escape.
+        escaped.replace(QChar(0), "\\u0000");
         script += "'" + escaped + "'";
     }
     script += ")";
@@ -45,13 +49,17 @@ void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& param
 }
 
 void CWebEnginePage::SetJavaScriptCallBack(const std::function<int(const QString&, const QStringList&)>& callback) {
+    if (!PageCallAllowed(this, "OakWebEngine::CWebEnginePage::SetJavaScriptCallBack")) return;
     if (!d_ptr) return;
     std::function<int(const QString&, const QStringList&)> copy = callback;
     d_ptr->js_callback.swap(copy);
 }
 
 void CWebEnginePage::OnJSCallClientFunction(const QString& func_name, const QStringList& param_list) {
-    if (d_ptr && d_ptr->js_callback) d_ptr->js_callback(func_name, param_list);
+    if (!d_ptr || !d_ptr->js_callback) return;
+    // A copy runs: the callback may replace itself or delete the page before it returns.
+    const std::function<int(const QString&, const QStringList&)> callback = d_ptr->js_callback;
+    callback(func_name, param_list);
 }
 
 }  // namespace OakWebEngine
