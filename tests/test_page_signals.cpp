@@ -254,6 +254,7 @@ TEST_F(PageSignals, DeletingThePageInsideAnySignalOrCallbackIsSafe) {
         {"mouse leave", On(&CWebEnginePage::SignalMouseLeaveEvent), mouse, Mouse},
     };
     for (const Case& c : cases) {
+        if (c.provoke != Loading && !oaktest::OnX11()) continue;  // xdotool types and points on X
         SCOPED_TRACE(c.name);
         oaktest::PageWindow window;
         CWebEnginePage* page = window.page();
