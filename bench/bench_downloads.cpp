@@ -26,7 +26,7 @@
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
-#include "median.h"
+#include "stats.h"
 
 namespace {
 
@@ -163,8 +163,8 @@ int main(int argc, char** argv) {
     }
     const double mb = double(server.size()) / (1 << 20);
     const double oak_rate = mb / Median(oak), plain_rate = mb / Median(plain);
-    // One row per figure: name, ours, plain, ratio.
-    std::printf("download throughput (MB/s)\t%.1f\t%.1f\t%.3f\n", oak_rate, plain_rate, plain_rate / oak_rate);
+    PrintRow("download throughput (MB/s)", "%.1f", oak_rate, plain_rate, plain_rate / oak_rate, SpreadPercent(oak),
+             SpreadPercent(plain));
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
     return 0;
 }
