@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
             PrintLowerIsBetter(trip.figure + " median (ms)", "%.3f", oak, plain);
             PrintP99(trip.figure + " p99 (ms)", oak, plain);
             const double oak_rate = oak.size() / oak_seconds, plain_rate = plain.size() / plain_seconds;
-            PrintRow(trip.figure + "s per second", "%.0f", oak_rate, plain_rate, plain_rate / oak_rate, kNoSpread, kNoSpread);
+            PrintRow(trip.figure + "s per second", "%.0f", oak_rate, plain_rate, plain_rate / oak_rate, kNoSpread,
+                     kNoSpread);
         }
     }
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
