@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <QWebEngineDownloadItem>
-#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -26,6 +24,7 @@
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
+#include "plain_download.h"
 #include "stats.h"
 
 namespace {
@@ -134,12 +133,7 @@ int main(int argc, char** argv) {
     view.resize(800, 600);
     view.show();
     std::atomic<bool> plain_done{false};
-    QObject::connect(view.page()->profile(), &QWebEngineProfile::downloadRequested, [&](QWebEngineDownloadItem* item) {
-        item->setDownloadDirectory(dir.path());
-        item->setDownloadFileName("big.bin");
-        QObject::connect(item, &QWebEngineDownloadItem::finished, [&] { plain_done = true; });
-        item->accept();
-    });
+    AcceptPlainDownloads(view.page()->profile(), dir.path(), "big.bin", [&] { plain_done = true; });
 
     int url_number = 0;
     auto oak_run = [&] {

@@ -67,7 +67,7 @@ inline TreeMemory MeasureTree(pid_t root) {
         sum.private_total += one.private_total;
         sum.dirty += one.dirty;
     }
-    return {sum.private_total / 1024.0, sum.dirty / 1024.0, tree.size()};
+    return {sum.private_total / 1024.0, sum.dirty / 1024.0, int(tree.size())};
 }
 
 }  // namespace process_memory

@@ -2,9 +2,9 @@
 // table of isEnableHighDPI through a fake monitor configuration.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 
 #include <platform/Displays.h>
+#include <platform/QtMajor.h>
 
 #include "DisplayScale.h"
 #include "OakTest.h"
@@ -43,7 +43,7 @@ private:
 };
 
 TEST(DisplayScaling, WithoutHighDpiAttributeTheBrowserWindowIsThePageSize) {
-    ASSERT_FALSE(QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling));
+    ASSERT_FALSE(platform::HighDpiScalingEnabled());
     ASSERT_TRUE(oaktest::StartEngine());
     EXPECT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--force-device-scale-factor=1"));
     oaktest::PageWindow window(800, 600);

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <platform/QtMajor.h>
 #include <platform/Windows.h>
 
 #include "OakTest.h"
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     if (xvfb <= 0) return 1;
     setenv("OAK_LOG_STDERR", "0", 0);
     setenv("QT_SCREEN_SCALE_FACTORS", scale ? scale : "2", 1);
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    platform::EnableHighDpiScaling();
     int result = 1;
     {
         QApplication app(argc, argv);

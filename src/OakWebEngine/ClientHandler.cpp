@@ -9,6 +9,7 @@
 
 #include <platform/Windows.h>
 
+#include "CefText.h"
 #include "ClientHandlerState.h"
 #include "OakLog.h"
 #include "cef/cef_task.h"
@@ -16,10 +17,6 @@
 namespace OakWebEngine {
 
 namespace {
-
-QString ToQString(const CefString& text) {
-    return QString::fromStdU16String(text.ToString16());
-}
 
 // Drops a closed browser's registry entries. Runs on the UI thread after every signal queued
 // before the close has reached the GUI thread, so no queued signal still carries its pointer.

@@ -16,8 +16,6 @@
 
 #include "cef/cef_handlers.h"
 
-Q_DECLARE_METATYPE(std::string)
-
 namespace OakWebEngine {
 
 // The CEF client of one page (or of a developer-tools dialog). Its callbacks run on the runtime's

@@ -1,12 +1,12 @@
 #include "DisplayScale.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 #include <platform/Displays.h>
+#include <platform/QtMajor.h>
 
 namespace OakWebEngine {
 
@@ -21,7 +21,7 @@ bool AnyDisplayAboveFullHd() {
 
 float MonitorScaleFactor(QWidget* widget) {
     float scale = 1.0f;
-    if (QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling)) {
+    if (platform::HighDpiScalingEnabled()) {
         platform::MonitorInfo monitor;
         if (platform::Displays().MonitorFromWindow(static_cast<platform::WindowHandle>(widget->winId()), monitor)) {
             // A failed mode query leaves 0 x 0, which no screen matches.

@@ -10,6 +10,8 @@
 #include "OakWebEnginePrivate.h"
 #include "cef/cef_app.h"
 
+#include <platform/QtMajor.h>
+
 namespace OakWebEngine {
 
 namespace {
@@ -77,7 +79,7 @@ bool COakWebEngine::Init(EngineType) {
     commands.insert("disable-pdf-extension", "1");
     commands.insert("high-dpi-support", "1");
     commands.insert("disable-desktop-notifications", "1");
-    if (!QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling)) commands.insert("force-device-scale-factor", "1");
+    if (!platform::HighDpiScalingEnabled()) commands.insert("force-device-scale-factor", "1");
     commands.insert("process-per-site", "1");
     app->map_commands = commands;
 

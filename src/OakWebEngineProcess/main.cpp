@@ -2,7 +2,7 @@
 
 // Chromium's child processes (zygotes, renderers, GPU) start here.
 namespace QtWebEngineCore {
-int processMain(int argc, const char** argv);  // exported by libQt5WebEngineCore, declared in no public header
+int processMain(int argc, const char** argv);  // exported by libQt5WebEngineCore and libQt6WebEngineCore, declared in no public header
 }
 
 int main(int argc, const char** argv) {

@@ -6,7 +6,9 @@
 
 #include <OakBase/VrexFormatLog.h>
 
-#include "browser_view.h"
+#include "browser_adapter.h"
+#include "client_calls.h"
+#include "cef_qstring.h"
 #include "runtime.h"
 
 namespace cefrt {
@@ -16,10 +18,6 @@ namespace {
 std::atomic<int> g_next_browser_id{1};
 
 }  // namespace
-
-QUrl ToUrl(const CefString& url) {
-    return QUrl(QString::fromStdU16String(url.ToString16()));
-}
 
 QRect LogicalRect(QWidget* parent, int x, int y, int width, int height) {
     const qreal ratio = parent && parent->devicePixelRatioF() > 0 ? parent->devicePixelRatioF() : 1.0;
@@ -68,7 +66,7 @@ void FrameImpl::LoadURL(const CefString& url) {
     const QUrl target = ToUrl(url);
     std::shared_ptr<BrowserState> state = state_;
     PostToGui([state, target] {
-        if (state->view) state->view->Load(target);
+        if (state->adapter) state->adapter->Load(target);
     });
 }
 
@@ -77,22 +75,22 @@ void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString&, int) 
         CEFRT_LOG(4, "CefFrame::ExecuteJavaScript", "Scripts run in the main frame only; subframe script dropped.");
         return;
     }
-    const QString script = QString::fromStdU16String(code.ToString16());
+    const QString script = FromCef(code);
     std::shared_ptr<BrowserState> state = state_;
     // Running a script is asynchronous already; on the GUI thread a queued hop would only add latency.
     if (OnGuiThread()) {
-        if (state->view) state->view->RunScript(script);
+        if (state->adapter) state->adapter->RunScript(script);
         return;
     }
     PostToGui([state, script] {
-        if (state->view) state->view->RunScript(script);
+        if (state->adapter) state->adapter->RunScript(script);
     });
 }
 
 void FrameImpl::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) {
     if (target_process != PID_RENDERER || !message) return;
     // Every frame's script side hears through the top frame's channel.
-    const QString name = QString::fromStdU16String(message->GetName().ToString16());
+    const QString name = FromCef(message->GetName());
     QVariantList args;
     CefRefPtr<CefListValue> list = message->GetArgumentList();
     for (size_t i = 0; i < list->GetSize(); ++i) {
@@ -100,13 +98,13 @@ void FrameImpl::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefPro
         case VTYPE_BOOL: args.append(list->GetBool(i)); break;
         case VTYPE_INT: args.append(list->GetInt(i)); break;
         case VTYPE_DOUBLE: args.append(list->GetDouble(i)); break;
-        case VTYPE_STRING: args.append(QString::fromStdU16String(list->GetString(i).ToString16())); break;
+        case VTYPE_STRING: args.append(FromCef(list->GetString(i))); break;
         default: args.append(QVariant()); break;
         }
     }
     std::shared_ptr<BrowserState> state = state_;
     PostToGui([state, name, args] {
-        if (state->view) state->view->SendToPage(name, args);
+        if (state->adapter) state->adapter->SendToPage(name, args);
     });
 }
 
@@ -141,16 +139,16 @@ bool BrowserImpl::CanGoForward() {
     return state_->can_go_forward;
 }
 
-void BrowserImpl::PostToView(std::function<void(BrowserView*)> command) {
+void BrowserImpl::PostToAdapter(std::function<void(BrowserAdapter*)> command) {
     std::shared_ptr<BrowserState> state = state_;
     PostToGui([state, command] {
-        if (state->view) command(state->view);
+        if (state->adapter) command(state->adapter);
     });
 }
 
-void BrowserImpl::GoBack() { PostToView([](BrowserView* view) { view->GoBack(); }); }
-void BrowserImpl::GoForward() { PostToView([](BrowserView* view) { view->GoForward(); }); }
-void BrowserImpl::Reload() { PostToView([](BrowserView* view) { view->Reload(); }); }
+void BrowserImpl::GoBack() { PostToAdapter([](BrowserAdapter* adapter) { adapter->GoBack(); }); }
+void BrowserImpl::GoForward() { PostToAdapter([](BrowserAdapter* adapter) { adapter->GoForward(); }); }
+void BrowserImpl::Reload() { PostToAdapter([](BrowserAdapter* adapter) { adapter->Reload(); }); }
 
 CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() {
     return main_frame_.get();
@@ -184,16 +182,16 @@ bool BrowserImpl::TryCloseBrowser() {
         if (state_->closed) return true;
     }
     if (!OnGuiThread()) {
-        PostToView([](BrowserView* view) { view->Close(); });
+        PostToAdapter([](BrowserAdapter* adapter) { adapter->Close(); });
         return false;
     }
-    if (state_->view) state_->view->Close();
+    if (state_->adapter) state_->adapter->Close();
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->closed;
 }
 
 void BrowserImpl::CloseBrowser(bool) {
-    PostToView([](BrowserView* view) { view->Close(); });
+    PostToAdapter([](BrowserAdapter* adapter) { adapter->Close(); });
 }
 
 void BrowserImpl::ShowDevTools(const CefWindowInfo& window_info, CefRefPtr<CefClient> client,
@@ -202,27 +200,27 @@ void BrowserImpl::ShowDevTools(const CefWindowInfo& window_info, CefRefPtr<CefCl
     std::shared_ptr<BrowserState> state = state_;
     CefRefPtr<CefClient> tools_client = client;
     PostToGui([state, window_info, tools_client, settings] {
-        if (!state->view) return;
+        if (!state->adapter) return;
         QWidget* parent = QWidget::find(window_info.parent_window);
         const QRect geometry = LogicalRect(parent, window_info.x, window_info.y, window_info.width, window_info.height);
-        state->view->ShowDevTools(new BrowserImpl(tools_client), parent, geometry, settings);
+        state->adapter->ShowDevTools(new BrowserImpl(tools_client), parent, geometry, settings);
     });
 }
 
 void BrowserImpl::CloseDevTools() {
-    PostToView([](BrowserView* view) { view->CloseDevTools(); });
+    PostToAdapter([](BrowserAdapter* adapter) { adapter->CloseDevTools(); });
 }
 
 bool BrowserImpl::HasDevTools() {
     if (!OnGuiThread()) return false;
-    return state_->view && state_->view->HasDevTools();
+    return state_->adapter && state_->adapter->HasDevTools();
 }
 
 bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> client, const QUrl& url,
                          const CefBrowserSettings& settings) {
     if (!client || !Runtime::Get().running) return false;
     CefRefPtr<BrowserImpl> browser = new BrowserImpl(client);
-    browser->main_frame()->SetURL(CefString(url.toString().toStdU16String()));
+    browser->main_frame()->SetURL(ToCef(url.toString()));
     PostToGui([browser, window_info, url, settings] {
         const CefWindowHandle parent_handle = window_info.parent_window;
         QWidget* parent = parent_handle ? QWidget::find(parent_handle) : nullptr;
@@ -232,14 +230,15 @@ bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> 
             return;
         }
         const QRect geometry = LogicalRect(parent, window_info.x, window_info.y, window_info.width, window_info.height);
-        auto* view = new BrowserView(browser, parent, geometry, settings);
-        view->NotifyCreated();
+        engine::CreateBrowser(browser, parent, geometry, settings);
+        NotifyClient(browser, &CefClient::GetLifeSpanHandler,
+                     [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnAfterCreated(b.get()); });
         // The window shows and navigates once the GUI work that OnAfterCreated queued has run (a host
         // sizes the window there): Chromium pays dearly for a resize of a view it has shown.
         std::shared_ptr<BrowserState> state = browser->state();
         Runtime::Get().ui.Post([state, url] {
             PostToGui([state, url] {
-                if (state->view) state->view->Start(url);
+                if (state->adapter) state->adapter->Start(url);
             });
         });
     });

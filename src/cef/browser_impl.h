@@ -4,7 +4,6 @@
 #include <memory>
 #include <mutex>
 
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QUrl>
@@ -16,10 +15,9 @@ class QWidget;
 
 namespace cefrt {
 
-class BrowserView;
+class BrowserAdapter;
 class BrowserImpl;
 
-QUrl ToUrl(const CefString& url);
 // CEF places windows in screen pixels; Qt wants the parent's logical pixels.
 QRect LogicalRect(QWidget* parent, int x, int y, int width, int height);
 
@@ -33,7 +31,7 @@ struct BrowserState {
     bool can_go_forward = false;
     CefWindowHandle host_window = 0;
     CefRefPtr<CefClient> client;
-    QPointer<BrowserView> view;   // touched on the GUI thread only
+    BrowserAdapter* adapter = nullptr;  // GUI thread only; cleared when the browser closes
     BrowserImpl* browser = nullptr;  // cleared when the browser object goes
     bool devtools_open = false;
 };
@@ -105,8 +103,8 @@ public:
                        const CefBrowserSettings& settings);
 
 private:
-    // Runs `command` on the view, later, on the GUI thread.
-    void PostToView(std::function<void(BrowserView*)> command);
+    // Runs `command` on the adapter, later, on the GUI thread.
+    void PostToAdapter(std::function<void(BrowserAdapter*)> command);
 
     std::shared_ptr<BrowserState> state_;
     CefRefPtr<FrameImpl> main_frame_;

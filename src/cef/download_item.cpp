@@ -4,18 +4,18 @@
 
 #include <OakBase/VrexFormatLog.h>
 
-#include "download_job.h"
-#include "download_manager.h"
+#include "browser_adapter.h"
+#include "cef_qstring.h"
 #include "runtime.h"
 
 namespace cefrt {
 
 namespace {
 
-// Runs `command` on the job of download `id` on the GUI thread, if the job is still there.
-void PostToJob(uint32_t id, std::function<void(DownloadJob*)> command) {
+// Runs `command` on download `id` on the GUI thread, if it is still there.
+void PostToDownload(uint32_t id, std::function<void(DownloadControl*)> command) {
     PostToGui([id, command] {
-        if (DownloadJob* job = DownloadManager::FindJob(id)) command(job);
+        if (DownloadControl* download = engine::FindDownload(id)) command(download);
     });
 }
 
@@ -27,27 +27,27 @@ int DownloadItemImpl::GetPercentComplete() {
 }
 
 BeforeDownloadCallbackImpl::~BeforeDownloadCallbackImpl() {
-    if (!continued_.load()) PostToJob(id_, [](DownloadJob* job) { job->Abandon(); });
+    if (!continued_.load()) PostToDownload(id_, [](DownloadControl* download) { download->Abandon(); });
 }
 
 void BeforeDownloadCallbackImpl::Continue(const CefString& download_path, bool show_dialog) {
     if (continued_.exchange(true)) return;
-    const QString path = QString::fromStdU16String(download_path.ToString16());
+    const QString path = FromCef(download_path);
     if (show_dialog)
         CEFRT_LOG(4, "CefBeforeDownloadCallback::Continue", "No save dialog is available; the download goes to the given path.");
-    PostToJob(id_, [path](DownloadJob* job) { job->Continue(path); });
+    PostToDownload(id_, [path](DownloadControl* download) { download->Continue(path); });
 }
 
 void DownloadItemCallbackImpl::Cancel() {
-    PostToJob(id_, [](DownloadJob* job) { job->Cancel(); });
+    PostToDownload(id_, [](DownloadControl* download) { download->Cancel(); });
 }
 
 void DownloadItemCallbackImpl::Pause() {
-    PostToJob(id_, [](DownloadJob* job) { job->Pause(); });
+    PostToDownload(id_, [](DownloadControl* download) { download->Pause(); });
 }
 
 void DownloadItemCallbackImpl::Resume() {
-    PostToJob(id_, [](DownloadJob* job) { job->Resume(); });
+    PostToDownload(id_, [](DownloadControl* download) { download->Resume(); });
 }
 
 }  // namespace cefrt

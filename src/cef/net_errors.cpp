@@ -4,8 +4,10 @@
 
 namespace cefrt {
 
-int NetErrorCode(const QString& name) {
-    // Chromium's net/base/net_error_list.h numbering.
+namespace {
+
+// Chromium's net/base/net_error_list.h numbering.
+const QHash<QString, int>& Codes() {
     static const QHash<QString, int> codes = {
         {"ERR_IO_PENDING", -1}, {"ERR_FAILED", -2}, {"ERR_ABORTED", -3}, {"ERR_INVALID_ARGUMENT", -4},
         {"ERR_INVALID_HANDLE", -5}, {"ERR_FILE_NOT_FOUND", -6}, {"ERR_TIMED_OUT", -7},
@@ -102,7 +104,22 @@ int NetErrorCode(const QString& name) {
         {"ERR_DNS_SERVER_FAILED", -802}, {"ERR_DNS_TIMED_OUT", -803}, {"ERR_DNS_CACHE_MISS", -804},
         {"ERR_DNS_SEARCH_EMPTY", -805}, {"ERR_DNS_SORT_ERROR", -806}, {"ERR_DNS_SECURE_RESOLVER_HOSTNAME_RESOLUTION_FAILED", -808},
     };
-    return codes.value(name, -2);
+    return codes;
+}
+
+}  // namespace
+
+int NetErrorCode(const QString& name) {
+    return Codes().value(name, -2);
+}
+
+QString NetErrorName(int code) {
+    static const QHash<int, QString> names = [] {
+        QHash<int, QString> reversed;
+        for (auto it = Codes().begin(); it != Codes().end(); ++it) reversed.insert(it.value(), it.key());
+        return reversed;
+    }();
+    return names.value(code, QStringLiteral("ERR_FAILED"));
 }
 
 }  // namespace cefrt

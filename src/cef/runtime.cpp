@@ -5,15 +5,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
-#include <QWebEngineProfile>
 
 #include <OakBase/VrexFormatLog.h>
 
-#include "browser_view.h"
+#include "browser_adapter.h"
 #include "cef/cef_handlers.h"
 #include "cef/cef_task.h"
-#include "download_manager.h"
+#include "cef_qstring.h"
 
 namespace cefrt {
 
@@ -27,22 +27,6 @@ bool OnGuiThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-QWebEngineProfile* Runtime::Profile() {
-    if (profile) return profile;
-    // Made with the first browser: Chromium starts its subprocesses with the first profile.
-    storage_lock = std::make_unique<StorageLock>(cache_dir);
-    const QString storage = storage_lock->path();
-    if (storage != cache_dir)
-        CEFRT_LOG(3, "cef::Runtime::Profile", "%s is in use by another process; this one stores in %s.",
-                  cache_dir.toStdString().c_str(), storage.toStdString().c_str());
-    profile = new QWebEngineProfile(QStringLiteral("OakWebEngine"));
-    profile->setCachePath(storage);
-    profile->setPersistentStoragePath(storage);
-    if (!locale.isEmpty()) profile->setHttpAcceptLanguage(locale);
-    new DownloadManager(profile);  // owned by the profile
-    return profile;
-}
-
 void PostToGui(std::function<void()> task) {
     QObject* context = Runtime::Get().gui_context.data();
     if (context) QMetaObject::invokeMethod(context, std::move(task), Qt::QueuedConnection);
@@ -54,17 +38,14 @@ const char* kInit = "cef::CefInitialize";
 
 // Chromium reads its switches from this variable; a value with white space cannot pass through it.
 bool AppendSwitch(QStringList& flags, const QString& name, const QString& value) {
-    if (name.contains(QRegExp("\\s")) || value.contains(QRegExp("\\s"))) {
+    static const QRegularExpression space(QStringLiteral("\\s"));
+    if (name.contains(space) || value.contains(space)) {
         CEFRT_LOG(4, kInit, "Switch %s not passed: Chromium's switches cannot hold white space.",
                   name.toStdString().c_str());
         return false;
     }
     flags << (value.isEmpty() ? "--" + name : "--" + name + "=" + value);
     return true;
-}
-
-QString FromCef(const CefString& text) {
-    return QString::fromStdU16String(text.ToString16());
 }
 
 // Chromium's own logging: verbose needs --v, the other levels map to --log-level.
@@ -84,10 +65,16 @@ void ShutdownAtApplicationExit() {
 
 }  // namespace
 
+void ShutdownFirstAtExit() {
+    // Qt runs its post routines last added first; the engine's own (Qt Quick's, on Qt 6) are added as
+    // browsers appear, and the pages must go before they run.
+    qRemovePostRoutine(ShutdownAtApplicationExit);
+    qAddPostRoutine(ShutdownAtApplicationExit);
+}
+
 }  // namespace cefrt
 
 bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<CefApp> application, void*) {
-    Q_INIT_RESOURCE(runtime);  // the runtime is a static library: its resources need registering
     using namespace cefrt;
     Runtime& runtime = Runtime::Get();
     if (runtime.running) {
@@ -113,7 +100,7 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
     if (application && !settings.command_line_args_disabled)
         application->OnBeforeCommandLineProcessing(CefString(), command_line);
 
-    QStringList flags = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")).split(' ', Qt::SkipEmptyParts);
+    QStringList flags;
     for (const auto& entry : command_line->GetSwitches()) {
         const QString name = FromCef(entry.first);
         if (name == "force-device-scale-factor")
@@ -133,8 +120,7 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
     // Chromium will not start sandboxed as root.
     if (settings.no_sandbox || geteuid() == 0) AppendSwitch(flags, "no-sandbox", QString());
 
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' ').toLocal8Bit());
-    qputenv("QTWEBENGINEPROCESS_PATH", QFile::encodeName(subprocess_info.absoluteFilePath()));
+    engine::ConfigureProcess(flags, subprocess_info.absoluteFilePath());
 
     runtime.ignore_certificate_errors = settings.ignore_certificate_errors != 0;
     runtime.locale = locale;
@@ -145,12 +131,8 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
 
     runtime.ui.Start();
     runtime.running = true;
-    static bool post_routine_added = false;
-    if (!post_routine_added) {
-        // Pages and profile must go before the QApplication does.
-        qAddPostRoutine(ShutdownAtApplicationExit);
-        post_routine_added = true;
-    }
+    // Pages and profile must go before the QApplication does.
+    ShutdownFirstAtExit();
     return true;
 }
 
@@ -159,13 +141,7 @@ void CefShutdown() {
     Runtime& runtime = Runtime::Get();
     if (!runtime.running) return;
     runtime.running = false;
-    if (OnGuiThread()) {
-        // Close() removes the view from the set.
-        while (!runtime.views.empty()) (*runtime.views.begin())->Close();
-        delete runtime.profile;
-        runtime.profile = nullptr;
-        runtime.storage_lock.reset();
-    }
+    if (OnGuiThread()) engine::Shutdown();
     runtime.ui.Stop();
     if (OnGuiThread()) {
         delete runtime.gui_context.data();
@@ -179,6 +155,10 @@ void CefEnableHighDPISupport() {
 
 bool CefPostTask(CefThreadId, std::function<void()> task) {
     return cefrt::Runtime::Get().ui.Post(std::move(task));
+}
+
+bool CefCurrentlyOn(CefThreadId) {
+    return cefrt::Runtime::Get().ui.IsCurrent();
 }
 
 bool cef_time_to_timet(const cef_time_t* cef_time, time_t* time) {

@@ -4,7 +4,8 @@
 
 #include <QGuiApplication>
 #include <QWidget>
-#include <QX11Info>
+
+#include <platform/QtMajor.h>
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
@@ -40,8 +41,7 @@ int IgnoreXErrors(Display*, XErrorEvent*) {
 }  // namespace
 
 void FlushWindowSystem() {
-    if (!QX11Info::isPlatformX11()) return;
-    if (xcb_connection_t* xcb = QX11Info::connection()) xcb_flush(xcb);
+    if (xcb_connection_t* xcb = QtX11Connection()) xcb_flush(xcb);
 }
 
 WindowHandle GetParent(WindowHandle window) {

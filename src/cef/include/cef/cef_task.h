@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <functional>
 
 enum CefThreadId {
@@ -8,3 +9,8 @@ enum CefThreadId {
 
 // Runs the task on the runtime's UI thread; false when the runtime is not running.
 bool CefPostTask(CefThreadId thread, std::function<void()> task);
+// Whether the calling thread is `thread`.
+bool CefCurrentlyOn(CefThreadId thread);
+
+// Client callbacks run on the UI thread; checked in debug builds, as CEF's samples do.
+#define CEF_REQUIRE_UI_THREAD() assert(CefCurrentlyOn(TID_UI))

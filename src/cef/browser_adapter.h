@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+
+#include "cef/cef_browser.h"
+
+class QWidget;
+
+namespace cefrt {
+
+class BrowserImpl;
+
+// The engine's half of one browser, as the core sees it: commands go down through it, and events come up
+// as the CEF handler calls of the browser's client. Every call is made on the GUI thread.
+class BrowserAdapter {
+public:
+    virtual ~BrowserAdapter() = default;
+
+    // Shows the window and starts its first navigation.
+    virtual void Start(const QUrl& url) = 0;
+    virtual void Load(const QUrl& url) = 0;
+    virtual void Reload() = 0;
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    // Runs `code` in the main frame, in the page's own world.
+    virtual void RunScript(const QString& code) = 0;
+    // Hands a process message to the page's script side.
+    virtual void SendToPage(const QString& name, const QVariantList& args) = 0;
+    // Destroys the window with its page; the client hears OnBeforeClose. Safe to call twice.
+    virtual void Close() = 0;
+    virtual void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
+                              const CefBrowserSettings& settings) = 0;
+    virtual void CloseDevTools() = 0;
+    virtual bool HasDevTools() const = 0;
+};
+
+// Commands on one download; GUI thread.
+class DownloadControl {
+public:
+    virtual ~DownloadControl() = default;
+    // The client's decision: the final path, or none (the download is dropped).
+    virtual void Continue(const QString& path) = 0;
+    virtual void Abandon() = 0;
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    virtual void Cancel() = 0;
+};
+
+namespace engine {
+
+// Before any engine object exists: Chromium's switches and the subprocess it starts.
+void ConfigureProcess(const QStringList& chromium_flags, const QString& subprocess_path);
+// Makes the window, view and page of `browser` under `parent` (null: a top-level window); GUI thread.
+// The adapter stays owned by the engine until it closes.
+BrowserAdapter* CreateBrowser(CefRefPtr<BrowserImpl> browser, QWidget* parent, const QRect& geometry,
+                              const CefBrowserSettings& settings);
+// Closes every browser and releases the engine's profile; GUI thread.
+void Shutdown();
+// The running download `id`, or null once it has ended; GUI thread.
+DownloadControl* FindDownload(uint32_t id);
+
+}  // namespace engine
+
+}  // namespace cefrt

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QUrl>
+#include <QVariantMap>
+#include <QWidget>
+
+#include "../browser_adapter.h"
+#include "../browser_impl.h"
+#include "../client_calls.h"
+
+class QKeyEvent;
+class QContextMenuEvent;
+class QWebEngineLoadingInfo;
+
+namespace cefrt {
+
+class OakWebView;
+class OakWebPage;
+class PageBridge;
+
+// The Qt WebEngine half of one browser (GUI thread): its host window, view and page. Its roles live in
+// one file each: widget tree and commands (browser_view.cpp), load and display events (load_events.cpp),
+// the page bridge (page_bridge.cpp), input and context menu (input.cpp), popups (popups.cpp).
+class BrowserView : public QObject, public BrowserAdapter {
+    Q_OBJECT
+public:
+    // With `inspected`, the view shows the developer tools of that page.
+    BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const QRect& geometry,
+                const CefBrowserSettings& settings, OakWebPage* inspected = nullptr);
+    ~BrowserView() override;
+
+    // BrowserAdapter
+    void Start(const QUrl& url) override;
+    void Load(const QUrl& url) override;
+    void Close() override;
+    void GoBack() override;
+    void GoForward() override;
+    void Reload() override;
+    void RunScript(const QString& code) override;
+    void SendToPage(const QString& name, const QVariantList& args) override;
+    void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
+                      const CefBrowserSettings& settings) override;
+    void CloseDevTools() override;
+    bool HasDevTools() const override;
+
+    OakWebPage* page() const { return page_; }
+    CefRefPtr<BrowserImpl> browser() const { return browser_; }
+
+    // Called by the view and page classes.
+    void OnConsoleMessage(int level, const QString& message, int line, const QString& source);
+    void OnPopupRequested(const QUrl& url, int disposition);
+    bool OnContextMenu(QContextMenuEvent* event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Finish();
+    void ConnectLoadEvents();
+    void SetUpBridge();
+    void OnLoadStarted();
+#if QT_VERSION_MAJOR >= 6
+    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+#else
+    void OnLoadFinished(bool ok);
+#endif
+    void FinishLoad(const QString& error_name, int sequence);
+    void OnUrlChanged(const QUrl& url);
+    void OnTitleChanged(const QString& title);
+    void OnBridgeMessage(const QString& header, const QString& args);
+    void ReportIcons();
+    void UpdateHistoryState(bool is_loading);
+    void OnKeyPress(QKeyEvent* event);
+    void OnKeyEvent(QKeyEvent* event, unsigned int message);
+    void WatchFocusProxy();
+    template <class Handler, class Fn>
+    void Notify(CefRefPtr<Handler> (CefClient::*getter)(), Fn fn) {
+        NotifyClient(browser_, getter, fn);
+    }
+
+    CefRefPtr<BrowserImpl> browser_;
+    QPointer<OakWebPage> inspected_;
+    QPointer<QWidget> host_;
+    OakWebView* view_ = nullptr;
+    OakWebPage* page_ = nullptr;
+    PageBridge* bridge_ = nullptr;
+    QPointer<QWidget> focus_proxy_;
+    int load_sequence_ = 0;
+    bool closed_ = false;
+    QPointer<BrowserView> devtools_;
+};
+
+}  // namespace cefrt

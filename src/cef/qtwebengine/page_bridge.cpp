@@ -1,0 +1,150 @@
+#include "page_bridge.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebChannel>
+#include <QWebEngineScriptCollection>
+
+#include <OakBase/VrexFormatLog.h>
+
+#include "../bridge_protocol.h"
+#include "../cef_qstring.h"
+#include "../net_errors.h"
+#include "browser_view.h"
+#include "page_scripts.h"
+#include "web_page.h"
+
+namespace cefrt {
+
+namespace {
+
+using namespace bridge;
+
+const char kReceived[] = "cefrt::BrowserView::OnBridgeMessage";
+
+// Page text in a log line stays on that line.
+std::string OneLine(QString text) {
+    text.replace('\\', QLatin1String("\\\\")).replace('\n', QLatin1String("\\n")).replace('\r', QLatin1String("\\r"));
+    return text.toStdString();
+}
+
+// The page's tagged arguments as process-message values; false when they are not what the page script
+// sends (anything else did not come from executeCefFunction, or the channel emptied it on the way).
+bool AppendArguments(CefRefPtr<CefListValue> list, const QString& args) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(args.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) return false;
+    const QJsonArray tagged = document.array();
+    // Qt 5's JSON empties a string too long for it instead of failing: the text must account for what
+    // was parsed (each character takes at most six in JSON, each argument a few more).
+    qint64 parsed_text = 0;
+    for (const QJsonValue& pair : tagged) parsed_text += pair.toArray().at(1).toString().size();
+    if (args.size() > 6 * parsed_text + 32 * qint64(tagged.size()) + 2) return false;
+    for (int i = 0; i < tagged.size(); ++i) {
+        const QJsonArray pair = tagged[i].toArray();
+        const QString tag = pair.at(0).toString();
+        const QJsonValue value = pair.at(1);
+        const size_t index = size_t(i);
+        if (tag == QLatin1String(kTagBool) && value.isBool()) list->SetBool(index, value.toBool());
+        else if (tag == QLatin1String(kTagInt) && value.isDouble()) list->SetInt(index, value.toInt());
+        else if (tag == QLatin1String(kTagDouble) && value.isDouble()) list->SetDouble(index, value.toDouble());
+        else if (tag == QLatin1String(kTagNonFinite) && value.isString())
+            list->SetDouble(index, value.toString() == QLatin1String("NaN")
+                                       ? qQNaN()
+                                       : (value.toString().startsWith('-') ? -qInf() : qInf()));
+        else if (tag == QLatin1String(kTagString) && value.isString()) list->SetString(index, ToCef(value.toString()));
+        else if (tag == QLatin1String(kTagNull)) list->SetNull(index);
+        else return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void BrowserView::SetUpBridge() {
+    auto* channel = new QWebChannel(page_);
+    bridge_ = new PageBridge(this);
+    channel->registerObject(QStringLiteral("oakBridge"), bridge_);
+    // Only the application world gets the channel: the page's own scripts cannot reach it.
+    page_->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+    for (const QWebEngineScript& script : BridgeScripts()) page_->scripts().insert(script);
+    connect(bridge_, &PageBridge::received, this, &BrowserView::OnBridgeMessage);
+}
+
+void BrowserView::SendToPage(const QString& name, const QVariantList& args) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    if (bridge_) emit bridge_->message(name, args);
+}
+
+// From the top frame's bridge: its own messages, and subframes' under the key of the real sending frame.
+void BrowserView::OnBridgeMessage(const QString& header_text, const QString& args) {
+    const QJsonObject header = QJsonDocument::fromJson(header_text.toUtf8()).object();
+    const QString kind = header.value(QLatin1String(kFieldKind)).toString();
+    const bool from_subframe = header.contains(QLatin1String(kFieldKey));
+    const QString url = header.value(QLatin1String(kFieldUrl)).toString();
+    if (from_subframe && !header.value(QLatin1String(kFieldOriginOk)).toBool()) {
+        CEFRT_LOG(4, kReceived, "A frame reported an address outside its own origin; dropped.url:%s",
+                  OneLine(url).c_str());
+        return;
+    }
+    CefRefPtr<FrameImpl> frame =
+        from_subframe ? browser_->SubFrame(header.value(QLatin1String(kFieldKey)).toString()) : browser_->main_frame();
+    if (!frame->IsMain()) {
+        frame->SetURL(ToCef(url));
+        frame->SetName(ToCef(header.value(QLatin1String(kFieldName)).toString()));
+    }
+
+    if (kind == QLatin1String(kKindCall) || kind == QLatin1String(kKindPid)) {
+        CefRefPtr<CefProcessMessage> process_message =
+            CefProcessMessage::Create(kind == QLatin1String(kKindCall) ? kMessageCall : kMessagePid);
+        if (header.contains(QLatin1String(kFieldOversize))) {
+            CEFRT_LOG(4, kReceived, "A page call is too large for the channel (%.0f characters); the whole call is dropped.",
+                      header.value(QLatin1String(kFieldOversize)).toDouble());
+            return;
+        }
+        if (!AppendArguments(process_message->GetArgumentList(), args)) {
+            CEFRT_LOG(4, kReceived, "A page call arrived incomplete or malformed (%lld characters); the whole call is dropped.",
+                      static_cast<long long>(args.size()));
+            return;
+        }
+        CefRefPtr<BrowserImpl> browser = browser_;
+        CefRefPtr<CefClient> client = browser->GetClient();
+        if (client) {
+            Runtime::Get().ui.Post([client, browser, frame, process_message] {
+                client->OnProcessMessageReceived(browser.get(), frame.get(), PID_RENDERER, process_message);
+            });
+        }
+        return;
+    }
+    // Frame events come from subframes only: the main frame's come from the engine.
+    if (kind != QLatin1String(kKindFrame) || frame->IsMain()) return;
+
+    const QString event = header.value(QLatin1String(kFieldEvent)).toString();
+    if (event == QLatin1String(kFrameStart)) {
+        const CefString address = frame->GetURL();
+        Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler, [frame, address](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
+            h->OnAddressChange(b.get(), frame.get(), address);
+        });
+        Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
+            h->OnLoadStart(b.get(), frame.get(), 0);
+        });
+    } else if (event == QLatin1String(kFrameEnd)) {
+        Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
+            h->OnLoadEnd(b.get(), frame.get(), 0);
+        });
+    } else if (event == QLatin1String(kFrameError)) {
+        const QString name = header.value(QLatin1String(kFieldError)).toString();
+        QString failed = header.value(QLatin1String(kFieldFailedUrl)).toString();
+        if (failed.isEmpty() && page_) failed = page_->last_subframe_request().toString();
+        const int code = NetErrorCode(name);
+        const CefString text = ToCef("net::" + name);
+        const CefString failed_url = ToCef(failed);
+        Notify<CefLoadHandler>(&CefClient::GetLoadHandler,
+                               [frame, code, text, failed_url](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
+                                   h->OnLoadError(b.get(), frame.get(), static_cast<cef_errorcode_t>(code), text, failed_url);
+                               });
+    }
+}
+
+}  // namespace cefrt

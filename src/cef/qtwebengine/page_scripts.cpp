@@ -1,0 +1,88 @@
+#include "page_scripts.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "../bridge_protocol.h"
+
+namespace cefrt {
+
+namespace {
+
+QString ReadResource(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+// The section of page_probes.js that follows the marker line "// @name@".
+QString Probe(const QString& name) {
+    static const QString probes = ReadResource(QStringLiteral(":/oakcef/scripts/page_probes.js"));
+    const QString marker = QStringLiteral("// @%1@\n").arg(name);
+    const int start = probes.indexOf(marker);
+    if (start < 0) return QString();
+    const int body = start + marker.size();
+    const int end = probes.indexOf(QStringLiteral("// @"), body);
+    return probes.mid(body, end < 0 ? -1 : end - body).trimmed();
+}
+
+// The longest arguments text the channel carries whole: Qt 5's JSON holds at most 2^27 bytes of UTF-16.
+#if QT_VERSION_MAJOR >= 6
+constexpr qint64 kChannelArgsLimit = qint64(1) << 30;
+#else
+constexpr qint64 kChannelArgsLimit = qint64(1) << 25;
+#endif
+
+// The bridge protocol's names as a script statement: var PROTOCOL = {...};
+QString ProtocolDeclaration() {
+    QJsonObject names;
+#define CEFRT_BRIDGE_JS_NAME(id, text) names.insert(QStringLiteral(#id), QStringLiteral(text));
+    CEFRT_BRIDGE_PROTOCOL(CEFRT_BRIDGE_JS_NAME)
+#undef CEFRT_BRIDGE_JS_NAME
+    return QStringLiteral("var PROTOCOL = %1; var ARGS_LIMIT = %2;")
+        .arg(QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)))
+        .arg(kChannelArgsLimit);
+}
+
+QWebEngineScript DocumentScript(const QString& name, const QString& source, quint32 world) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(world);
+    script.setRunsOnSubFrames(true);
+    return script;
+}
+
+}  // namespace
+
+QString ErrorNameProbe() {
+    static const QString probe = Probe(QStringLiteral("ERROR_NAME"));
+    return probe;
+}
+
+QString IconUrlsProbe() {
+    static const QString probe = Probe(QStringLiteral("ICON_URLS"));
+    return probe;
+}
+
+QList<QWebEngineScript> BridgeScripts() {
+    // Made once per process: every page gets the same two scripts.
+    static const QList<QWebEngineScript> scripts = [] {
+        const QString protocol = ProtocolDeclaration();
+        QString api = ReadResource(QStringLiteral(":/oakcef/scripts/page_api.js"));
+        api.replace(QStringLiteral("// @PROTOCOL@"), protocol);
+        QString bridge = ReadResource(QStringLiteral(":/oakcef/scripts/bridge.js"));
+        bridge.replace(QStringLiteral("// @PROTOCOL@"), protocol);
+        bridge.replace(QStringLiteral("// @QWEBCHANNEL@"), ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
+        bridge.replace(QStringLiteral("// @ERROR_NAME_PROBE@"),
+                       QStringLiteral("var errorName = function () { return %1; };").arg(ErrorNameProbe()));
+        return QList<QWebEngineScript>{
+            DocumentScript(QStringLiteral("oak-page-api"), api, QWebEngineScript::MainWorld),
+            DocumentScript(QStringLiteral("oak-bridge"), bridge, QWebEngineScript::ApplicationWorld)};
+    }();
+    return scripts;
+}
+
+}  // namespace cefrt

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <set>
+
+#include "../storage_lock.h"
+
+class QWebEngineProfile;
+
+namespace cefrt {
+
+class BrowserView;
+
+// The engine's process-wide objects (GUI thread): the one profile and the open browsers.
+struct Engine {
+    static Engine& Get();
+
+    // Made on first use: Chromium starts its subprocesses with the first profile. Pages must go before it.
+    QWebEngineProfile* Profile();
+
+    QWebEngineProfile* profile = nullptr;
+    std::unique_ptr<StorageLock> storage_lock;
+    std::set<BrowserView*> views;
+};
+
+}  // namespace cefrt

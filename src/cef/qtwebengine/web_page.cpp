@@ -1,0 +1,50 @@
+#include "web_page.h"
+
+#include <QContextMenuEvent>
+#if QT_VERSION_MAJOR >= 6
+#include <QWebEngineCertificateError>
+#endif
+
+#include "../runtime.h"
+#include "browser_view.h"
+
+namespace cefrt {
+
+OakWebPage::OakWebPage(BrowserView* owner, QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent), owner_(owner) {
+#if QT_VERSION_MAJOR >= 6
+    connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
+        if (Runtime::Get().ignore_certificate_errors) error.acceptCertificate();
+        else error.rejectCertificate();
+    });
+    connect(this, &QWebEnginePage::newWindowRequested, this, &OakWebPage::OnNewWindowRequested);
+#endif
+}
+
+#if QT_VERSION_MAJOR < 6
+bool OakWebPage::certificateError(const QWebEngineCertificateError&) {
+    return Runtime::Get().ignore_certificate_errors;
+}
+#endif
+
+void OakWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                          const QString& source) {
+    int severity = LOGSEVERITY_INFO;
+    if (level == WarningMessageLevel) severity = LOGSEVERITY_WARNING;
+    if (level == ErrorMessageLevel) severity = LOGSEVERITY_ERROR;
+    if (owner_) owner_->OnConsoleMessage(severity, message, line, source);
+}
+
+bool OakWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
+    if (is_main_frame) last_main_request_ = url;
+    else last_subframe_request_ = url;
+    return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
+}
+
+OakWebView::OakWebView(BrowserView* owner, QWidget* parent) : QWebEngineView(parent), owner_(owner) {}
+
+void OakWebView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!owner_ || !owner_->OnContextMenu(event)) event->accept();
+}
+
+}  // namespace cefrt
