@@ -1,6 +1,9 @@
 # Folds the passes' rows (figure, ours, plain, ratio, ours' spread, plain's spread; tab-separated, one file
-# per pass) into one table: the median of each column over the passes, the ratio's range, the widest spread.
+# per pass) into one table: the median of each figure over the passes, their ratio, the range of the passes'
+# ratios, and the widest spread.
 BEGIN { FS = "\t"; OFS = "\t" }
+
+function abs(x) { return x < 0 ? -x : x }
 
 function median(list,    values, n, i, j, v) {
     n = split(list, values, " ")
@@ -28,7 +31,11 @@ function widest(list,    values, n, i, most) {
 }
 
 NF >= 4 {
-    if (!($1 in ours)) order[++figures] = $1
+    # A row's ratio is ours / plain where lower is better and plain / ours for rates: its first pass tells which.
+    if (!($1 in ours)) {
+        order[++figures] = $1
+        lower_is_better[$1] = $3 == 0 || $2 == 0 || abs($4 - $2 / $3) <= abs($4 - $3 / $2)
+    }
     ours[$1] = ours[$1] " " $2
     plain[$1] = plain[$1] " " $3
     ratio[$1] = ratio[$1] " " $4
@@ -40,7 +47,9 @@ END {
     print "figure", "OakWebEngine", "plain Qt WebEngine", "ratio", "ratio over passes", "spread ours / plain"
     for (i = 1; i <= figures; ++i) {
         f = order[i]
-        print f, median(ours[f]), median(plain[f]), median(ratio[f]), range(ratio[f]),
+        o = median(ours[f])
+        p = median(plain[f])
+        print f, o, p, sprintf("%.3f", lower_is_better[f] ? o / p : p / o), range(ratio[f]),
               widest(ours_spread[f]) " / " widest(plain_spread[f])
     }
 }
