@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     const double one = HookInstructions(1) / kMessages;
     for (int browsers : {1, 10, 100}) {
         const double per_message = browsers == 1 ? one : HookInstructions(browsers) / kMessages;
+        if (one <= 0 || per_message <= 0) {
+            std::fprintf(stderr, "bench_mouse_hook: the host with %d browsers did not count its moves\n", browsers);
+            return 1;
+        }
         // The third column is the one-browser figure: the goal compares against it, not a plain host.
         // Instruction counts repeat from run to run, so one sample each.
         PrintRow("mouse hook instructions per message, " + std::to_string(browsers) + " browsers (against 1)", "%.0f",
