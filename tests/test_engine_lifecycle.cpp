@@ -1,4 +1,5 @@
-// The engine object in this process: singleton, setters, one start, shutdown. Tests run in order.
+// The engine object in this process: singleton, setters, one start, shutdown. In one run of the binary the
+// cases run in order; ctest also runs each on its own.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -69,8 +70,9 @@ void ExpectPageCallsRefused(OakWebEngine::CWebEnginePage* page, const oaktest::L
 }
 
 TEST(EngineLifecycle, UninitShutsDownRefusesPageCallsAndIsHarmlessRepeated) {
-    oaktest::LogCapture log;
     COakWebEngine* engine = COakWebEngine::Instance();
+    engine->Init(OakWebEngine::EngineTypeChromium);  // false when an earlier case started it
+    oaktest::LogCapture log;
     {
         oaktest::PageWindow window;
         ASSERT_TRUE(window.LoadAndWait("data:text/html,<title>alive</title>"));

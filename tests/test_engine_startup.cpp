@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <platform/QtMajor.h>
+
 #include "../src/OakWebEngine/DebugPortConfig.h"
 #include "OakTest.h"
 
@@ -158,9 +160,11 @@ TEST(EngineStartup, ComposesSwitchesWithBuiltInsWinning) {
     const ProbeRun limit_then_map = RunProbe({"--limit", "3", "--commands", "process-per-site=0,foo=bar"});
     const QStringList flags = limit_then_map.flags();
     for (const char* expected : {"--disable-pdf-extension=1", "--high-dpi-support=1",
-                                 "--disable-desktop-notifications=1", "--force-device-scale-factor=1",
-                                 "--process-per-site=1", "--foo=bar"})
+                                 "--disable-desktop-notifications=1", "--process-per-site=1", "--foo=bar"})
         EXPECT_TRUE(flags.contains(expected)) << expected;
+    // The probe, like this test, leaves Qt's high-DPI scaling as it is by default: off on Qt 5, where
+    // Chromium is then held at factor 1, and always on on Qt 6.
+    EXPECT_EQ(flags.contains("--force-device-scale-factor=1"), !platform::HighDpiScalingEnabled());
     EXPECT_TRUE(flags.filter("renderer-process-limit").isEmpty());
     EXPECT_FALSE(flags.contains("--process-per-site=0"));
 

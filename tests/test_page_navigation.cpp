@@ -80,6 +80,24 @@ TEST_F(PageNavigation, FirstLoadCreatesTheBrowserAndShowsThePage) {
         << CentreColour(page).name().toStdString();
 }
 
+// What a host's UI test does to see the page, on X and on Qt's offscreen platform alike.
+TEST_F(PageNavigation, GrabOfThePageWidgetShowsThePage) {
+    oaktest::PageWindow window(640, 480);
+    CWebEnginePage* page = window.page();
+    ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("page_basic.html")));
+    const QColor background(200, 30, 40);
+    const std::vector<QPoint> points = {{320, 240}, {630, 470}, {10, 470}, {630, 100}};
+    QImage shot;
+    auto shows_page = [&] {
+        shot = page->grab().toImage();
+        for (const QPoint& point : points)
+            if (shot.pixelColor(point) != background) return false;
+        return true;
+    };
+    EXPECT_TRUE(oaktest::WaitUntil(shows_page, 5000)) << shot.pixelColor(points[0]).name().toStdString();
+    EXPECT_EQ(shot.size(), QSize(640, 480));
+}
+
 TEST_F(PageNavigation, LoadRefusalsAreLoggedWordForWord) {
     oaktest::LogCapture log;
     oaktest::PageWindow window;

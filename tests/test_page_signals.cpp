@@ -123,6 +123,7 @@ TEST_F(PageSignals, FailedLoadsReportChromiumsErrorCodes) {
         {refused, -102, "net::ERR_CONNECTION_REFUSED"},
         {missing, -6, "net::ERR_FILE_NOT_FOUND"},
         {"oakunknownscheme://somewhere", -302, "net::ERR_UNKNOWN_URL_SCHEME"},
+        {"http://127.0.0.1:1/", -312, "net::ERR_UNSAFE_PORT"},
     };
     oaktest::PageWindow window;
     CWebEnginePage* page = window.page();
@@ -242,6 +243,7 @@ TEST_F(PageSignals, ConsoleMessagesArriveWithTheirLevels) {
 }
 
 TEST_F(PageSignals, EscapeFromTheKeyboardReachesTheHost) {
+    if (!oaktest::OnX11()) GTEST_SKIP() << "xdotool types on X";
     oaktest::PageWindow window;
     CWebEnginePage* page = window.page();
     std::vector<Qt::Key> keys;
@@ -308,6 +310,7 @@ TEST_F(PageSignals, DeletingThePageInsideAnySignalOrCallbackIsSafe) {
         {"mouse leave", On(&CWebEnginePage::SignalMouseLeaveEvent), mouse, Mouse},
     };
     for (const Case& c : cases) {
+        if (c.provoke != Loading && !oaktest::OnX11()) continue;  // xdotool types and points on X
         SCOPED_TRACE(c.name);
         oaktest::PageWindow window;
         CWebEnginePage* page = window.page();
