@@ -33,6 +33,18 @@ public:
     bool GetEnbaleMouseEventMonitor();
 
     void RunJavaScript(const QString& func, const QStringList& params);
+    // Calls `func` with `params` like RunJavaScript (same call text, same log lines) and hands the
+    // function's return value to `callback`, once, on the GUI thread: a QString, int (integers in the
+    // 32-bit range) or double, bool, QVariantList or QVariantMap; undefined and null (also inside lists
+    // and maps) as a valid null QVariant (QVariant::fromValue(nullptr)). A returned Promise is awaited and
+    // gives its settled value. A call made before the page has loaded, even before its browser exists
+    // (after the first Load), runs once the document has loaded; a call made after Load waits for that
+    // document. An invalid QVariant means no value: the function threw (its message is logged), the
+    // page navigated, closed or was destroyed before answering, or there is no browser and none coming.
+    // Each failure logs a level-4 line and reaches `callback` later from the event loop, never inside a
+    // library call; a page may be gone by then. The value comes from the page: treat it as untrusted.
+    void RunJavaScript(const QString& func, const QStringList& params,
+                       const std::function<void(const QVariant&)>& callback);
     void SetJavaScriptCallBack(const std::function<int(const QString&, const QStringList&)>& callback);
 
     void RegisterBeforeDownload(std::function<void(std::shared_ptr<CCallBackBeforeDownloadInterface>)> func);

@@ -115,6 +115,10 @@ void CWebEnginePage::OnBrowserCreated(void* ptr_cefBroser) {
     d_ptr->cef_browser = static_cast<CefBrowser*>(ptr_cefBroser);
     resizeEvent(nullptr);
     d_ptr->is_creating.store(false);
+    std::vector<EarlyScriptCall> early_calls;
+    early_calls.swap(d_ptr->early_script_calls);
+    if (CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame())
+        for (const EarlyScriptCall& call : early_calls) main_frame->EvaluateJavaScript(call.script, call.callback);
     emit SignalWebPageCreated();
 }
 

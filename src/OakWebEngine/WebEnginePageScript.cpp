@@ -1,19 +1,12 @@
 #include <OakWebEngine/WebEnginePage.h>
 
 #include "OakLog.h"
+#include "ScriptResult.h"
 #include "WebEnginePagePrivate.h"
 
 namespace OakWebEngine {
 
-void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& params) {
-    if (!d_ptr) {
-        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
-        return;
-    }
-    if (!d_ptr->cef_browser) {
-        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, cef browser is NULL.");
-        return;
-    }
+QString ScriptCallText(const QString& func, const QStringList& params) {
     QString script = func + "(";
     for (int i = 0; i < params.size(); ++i) {
         if (i > 0) script += ",";
@@ -28,8 +21,10 @@ void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& param
         script += "'" + escaped + "'";
     }
     script += ")";
+    return script;
+}
 
-    CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame();
+void LogScriptCall(const QString& func, const QStringList& params) {
     const std::string name = func.toStdString();
     if (params.isEmpty())
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "execute JaveScript,function name: %s.,param is null ",
@@ -37,11 +32,55 @@ void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& param
     else
         OAK_LOG(2, "OakWebEngine::CWebEnginePage::RunJavaScript", "execute JaveScript,function name: %s.,param[0]: %s",
                 name.c_str(), params[0].toStdString().c_str());
+}
+
+void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& params) {
+    if (!d_ptr) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
+        return;
+    }
+    if (!d_ptr->cef_browser) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, cef browser is NULL.");
+        return;
+    }
+    const QString script = ScriptCallText(func, params);
+    CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame();
+    LogScriptCall(func, params);
     if (!main_frame) {
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, the browser has no main frame.");
         return;
     }
     main_frame->ExecuteJavaScript(CefString(script.toStdU16String()), main_frame->GetURL(), 0);
+}
+
+void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& params,
+                                   const std::function<void(const QVariant&)>& callback) {
+    CefRefPtr<CScriptResult> answer = new CScriptResult(func, callback);
+    if (!d_ptr) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
+        answer->Fail();
+        return;
+    }
+    const CefString script(ScriptCallText(func, params).toStdU16String());
+    if (!d_ptr->cef_browser) {
+        if (!d_ptr->is_creating.load()) {
+            OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, cef browser is NULL.");
+            answer->Fail();
+            return;
+        }
+        // The browser is on its way: the call runs in its first document.
+        LogScriptCall(func, params);
+        d_ptr->early_script_calls.push_back({script, answer});
+        return;
+    }
+    CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame();
+    LogScriptCall(func, params);
+    if (!main_frame) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, the browser has no main frame.");
+        answer->Fail();
+        return;
+    }
+    main_frame->EvaluateJavaScript(script, answer.get());
 }
 
 void CWebEnginePage::SetJavaScriptCallBack(const std::function<int(const QString&, const QStringList&)>& callback) {

@@ -9,6 +9,7 @@
 #include "browser_adapter.h"
 #include "client_calls.h"
 #include "cef_qstring.h"
+#include "cef_qvariant.h"
 #include "runtime.h"
 
 namespace cefrt {
@@ -84,6 +85,27 @@ void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString&, int) 
     }
     PostToGui([state, script] {
         if (state->adapter) state->adapter->RunScript(script);
+    });
+}
+
+void FrameImpl::EvaluateJavaScript(const CefString& code, CefRefPtr<CefEvaluateCallback> callback) {
+    if (!callback) return;
+    if (!is_main_) {
+        CEFRT_LOG(4, "CefFrame::EvaluateJavaScript", "Scripts run in the main frame only; subframe script refused.");
+        PostToGui([callback] { callback->OnEvaluated(nullptr, ToCef(QStringLiteral("scripts run in the main frame only"))); });
+        return;
+    }
+    const QString expression = FromCef(code);
+    std::shared_ptr<BrowserState> state = state_;
+    // Queued even on the GUI thread, so that a LoadURL made just before is seen first.
+    PostToGui([state, expression, callback] {
+        if (!state->adapter) {
+            callback->OnEvaluated(nullptr, ToCef(QStringLiteral("the browser closed before answering")));
+            return;
+        }
+        state->adapter->Evaluate(expression, [callback](bool ok, const QVariant& value, const QString& error) {
+            callback->OnEvaluated(ok ? ToCefValue(value) : nullptr, ToCef(error));
+        });
     });
 }
 

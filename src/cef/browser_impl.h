@@ -48,6 +48,7 @@ public:
     CefRefPtr<CefBrowser> GetBrowser() override;
     void LoadURL(const CefString& url) override;
     void ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) override;
+    void EvaluateJavaScript(const CefString& code, CefRefPtr<CefEvaluateCallback> callback) override;
     void SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) override;
 
     void SetURL(const CefString& url);

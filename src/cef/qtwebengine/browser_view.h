@@ -20,10 +20,12 @@ namespace cefrt {
 class OakWebView;
 class OakWebPage;
 class PageBridge;
+class ScriptCalls;
 
 // The Qt WebEngine half of one browser (GUI thread): its host window, view and page. Its roles live in
 // one file each: widget tree and commands (browser_view.cpp), load and display events (load_events.cpp),
-// the page bridge (page_bridge.cpp), input and context menu (input.cpp), popups (popups.cpp).
+// the page bridge (page_bridge.cpp), input and context menu (input.cpp), popups (popups.cpp); script
+// calls with a result are ScriptCalls' (script_calls.cpp).
 class BrowserView : public QObject, public BrowserAdapter {
     Q_OBJECT
 public:
@@ -40,6 +42,7 @@ public:
     void GoForward() override;
     void Reload() override;
     void RunScript(const QString& code) override;
+    void Evaluate(const QString& expression, EvaluateDone done) override;
     void SendToPage(const QString& name, const QVariantList& args) override;
     void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
                       const CefBrowserSettings& settings) override;
@@ -87,6 +90,7 @@ private:
     OakWebView* view_ = nullptr;
     OakWebPage* page_ = nullptr;
     PageBridge* bridge_ = nullptr;
+    ScriptCalls* calls_ = nullptr;
     QPointer<QWidget> focus_proxy_;
     int load_sequence_ = 0;
     bool closed_ = false;

@@ -35,6 +35,16 @@ QString IconUrlsProbe() {
     return probe;
 }
 
+QString CallWithResultScript(const QString& token, const QString& expression) {
+    static const QString probe = Probe(QStringLiteral("CALL_WITH_RESULT"));
+    return probe.arg(token, expression);
+}
+
+QString CallResultScript(const QString& token) {
+    static const QString probe = Probe(QStringLiteral("CALL_RESULT"));
+    return probe.arg(token);
+}
+
 QWebEngineScript BridgeScript() {
     static const QString source = [] {
         QString text = ReadResource(QStringLiteral(":/oakcef/scripts/bridge.js"));

@@ -54,6 +54,17 @@ class CefClient;
 class CefDictionaryValue;
 class CefRequestContext : public virtual CefBaseRefCounted {};
 
+// Beyond CEF's API, whose ExecuteJavaScript returns nothing: the answer of CefFrame::EvaluateJavaScript.
+class CefEvaluateCallback : public virtual CefBaseRefCounted {
+public:
+    // Called once, on the GUI thread; a callback still waiting when the runtime stops is released
+    // without a call. With an empty `error`, `result` is the expression's value (a
+    // Promise's settled value; a null value for undefined and null). Otherwise `result` is null and
+    // `error` says why: "exception: " and the exception's text, or that the frame navigated or closed
+    // before answering or never ran the expression.
+    virtual void OnEvaluated(CefRefPtr<CefValue> result, const CefString& error) = 0;
+};
+
 class CefFrame : public virtual CefBaseRefCounted {
 public:
     virtual bool IsValid() = 0;
@@ -64,6 +75,9 @@ public:
     virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
     virtual void LoadURL(const CefString& url) = 0;
     virtual void ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) = 0;
+    // Beyond CEF's API: evaluates the expression `code` in the frame's page world and answers `callback`.
+    // A call made while the main frame loads, or after a LoadURL, runs once that document has loaded.
+    virtual void EvaluateJavaScript(const CefString& code, CefRefPtr<CefEvaluateCallback> callback) = 0;
     virtual void SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) = 0;
 };
 

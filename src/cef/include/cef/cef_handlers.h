@@ -212,7 +212,6 @@ class CefFindHandler : public virtual CefBaseRefCounted {};
 class CefFocusHandler : public virtual CefBaseRefCounted {};
 class CefJSDialogHandler : public virtual CefBaseRefCounted {};
 class CefRenderHandler : public virtual CefBaseRefCounted {};
-class CefDictionaryValue : public virtual CefBaseRefCounted {};
 
 class CefClient : public virtual CefBaseRefCounted {
 public:
