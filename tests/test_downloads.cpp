@@ -3,13 +3,16 @@
 
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -369,6 +372,40 @@ TEST_F(Downloads, DestroyedPageHearsNothingMore) {
     oaktest::Spin(3000);
     EXPECT_EQ(late_calls.load(), 0);
     EXPECT_NE(FileSha256(target), Sha256(body));
+}
+
+TEST_F(Downloads, FunctionsMayBeReplacedWhileReportsArriveAndFromInsideThemselves) {
+    const QByteArray body = RandomBytes(16 << 20);
+    SlowAttachmentServer server(body, "again.bin", 64 << 10);
+    const QString target = Target("again.bin");
+    std::atomic<int> decisions{0}, reports{0};
+    std::atomic<bool> ended{false};
+    // Each registration's captures live on the heap, so a function freed while it runs is freed heap.
+    std::function<void()> register_functions = [&] {
+        const auto tag = std::make_shared<const std::string>("registered");
+        page()->RegisterBeforeDownload([&, tag](std::shared_ptr<CCallBackBeforeDownloadInterface> handle) {
+            register_functions();
+            if (*tag == "registered") ++decisions;
+            handle->StartDownload(target);
+        });
+        page()->RegisterDownloadUpdated([&, tag](std::shared_ptr<CCallBackDownloadUpdatedInterface> handle) {
+            if (++reports % 4 == 0) register_functions();
+            if (*tag == "registered" && !handle->IsInProgress()) ended = true;
+        });
+    };
+    register_functions();
+    ASSERT_TRUE(page()->Load(server.Url()));
+    QElapsedTimer timer;
+    timer.start();
+    while (!ended && timer.elapsed() < 60000) {
+        register_functions();
+        QCoreApplication::processEvents();
+    }
+    window_->DestroyPage();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(decisions.load(), 1);
+    EXPECT_GE(reports.load(), 3);
+    EXPECT_EQ(FileSha256(target), Sha256(body));
 }
 
 TEST(DownloadHandles, WithoutAnImplementationAnswerDefaults) {

@@ -1,6 +1,8 @@
 // The signals a host sees while pages load, fail, log and take keys.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -35,6 +37,20 @@ quint16 RefusedPort() {
 
 bool XdoTool(const QStringList& args) {
     return QProcess::execute("xdotool", args) == 0;
+}
+
+bool XdoAt(const QPoint& at, const QStringList& then = {}) {
+    return XdoTool(QStringList{"mousemove", QString::number(at.x()), QString::number(at.y())} + then);
+}
+
+using Arm = std::function<void(CWebEnginePage*, const std::function<void()>&)>;
+
+// Runs `destroy` inside the page's `signal`, whatever the signal carries.
+template <typename... Args>
+Arm On(void (CWebEnginePage::*signal)(Args...)) {
+    return [signal](CWebEnginePage* page, const std::function<void()>& destroy) {
+        QObject::connect(page, signal, [destroy](Args...) { destroy(); });
+    };
 }
 
 }  // namespace
@@ -188,4 +204,83 @@ TEST_F(PageSignals, EscapeFromTheKeyboardReachesTheHost) {
     ASSERT_TRUE(XdoTool({"key", "Escape"}));
     EXPECT_TRUE(oaktest::WaitUntil([&] { return !keys.empty(); }, 5000));
     for (Qt::Key key : keys) EXPECT_EQ(key, Qt::Key_Escape);
+}
+
+TEST_F(PageSignals, DeletingThePageInsideAnySignalOrCallbackIsSafe) {
+    const Arm script_callback = [](CWebEnginePage* page, const std::function<void()>& destroy) {
+        page->SetJavaScriptCallBack([destroy](const QString&, const QStringList&) {
+            destroy();
+            return 0;
+        });
+    };
+    enum Provoke { Loading, Keys, Mouse };
+    const QString basic = oaktest::DataUrl("page_basic.html");
+    const QString mouse = oaktest::DataUrl("mouse_page.html");
+    const struct Case {
+        const char* name;
+        Arm arm;
+        QString url;
+        Provoke provoke;
+    } cases[] = {
+        {"web page created", On(&CWebEnginePage::SignalWebPageCreated), basic, Loading},
+        {"loading state", On(&CWebEnginePage::SignalLoadingStateChange), basic, Loading},
+        {"load start", On(&CWebEnginePage::SignalLoadStart), basic, Loading},
+        {"address", On(&CWebEnginePage::SignalAddressChange), basic, Loading},
+        {"title", On(&CWebEnginePage::SignalTitleChange), basic, Loading},
+        {"icons", On(&CWebEnginePage::SignalFaviconURLChange), basic, Loading},
+        {"load end", On(&CWebEnginePage::SignalLoadEnd), basic, Loading},
+        {"load error", On(&CWebEnginePage::SignalLoadError), QString("http://127.0.0.1:%1/").arg(RefusedPort()), Loading},
+        {"console", On(&CWebEnginePage::SignalConsoleMessage), oaktest::DataUrl("page_console.html"), Loading},
+        {"script callback", script_callback, oaktest::DataUrl("bridge_page.html"), Loading},
+        {"key", On(&CWebEnginePage::SignalKeyPressEvent), oaktest::DataUrl("page_keys.html"), Keys},
+        {"mouse move", On(&CWebEnginePage::SignalMouseMoveEvent), mouse, Mouse},
+        {"mouse enter", On(&CWebEnginePage::SignalMouseEnterEvent), mouse, Mouse},
+        {"mouse down", On(&CWebEnginePage::SignalMouseDownEvent), mouse, Mouse},
+        {"mouse up", On(&CWebEnginePage::SignalMouseUpEvent), mouse, Mouse},
+        {"double click", On(&CWebEnginePage::SignalMouseDoubleClickEvent), mouse, Mouse},
+        {"wheel", On(&CWebEnginePage::SignalMouseWheelEvent), mouse, Mouse},
+        {"mouse leave", On(&CWebEnginePage::SignalMouseLeaveEvent), mouse, Mouse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        oaktest::PageWindow window;
+        CWebEnginePage* page = window.page();
+        bool destroyed = false;
+        c.arm(page, [&] {
+            window.DestroyPage();
+            destroyed = true;
+        });
+        bool loaded = false;
+        QObject::connect(page, &CWebEnginePage::SignalLoadEnd, [&loaded] { loaded = true; });
+        const QPoint centre = page->mapToGlobal(page->rect().center());
+        const QPoint outside = window.window()->mapToGlobal(QPoint(window.window()->width() + 100, 0));
+        ASSERT_TRUE(page->Load(c.url));
+        if (c.provoke != Loading) ASSERT_TRUE(oaktest::WaitUntil([&] { return loaded; }));
+        switch (c.provoke) {
+        case Loading: break;
+        case Keys:
+            oaktest::Spin(500);
+            window.window()->activateWindow();
+            ASSERT_TRUE(XdoAt(centre, {"click", "1"}));
+            ASSERT_TRUE(XdoTool({"key", "Escape"}));
+            break;
+        case Mouse:
+            oaktest::Spin(500);
+            // With Qt 5.15 under Xvfb, once a page under the pointer has gone the next page gets no plain
+            // moves until a click.
+            ASSERT_TRUE(XdoAt(centre + QPoint(50, 50), {"click", "1"}));
+            ASSERT_TRUE(XdoAt(centre - QPoint(3, 3)));
+            ASSERT_TRUE(XdoAt(centre));
+            oaktest::Spin(100);
+            ASSERT_TRUE(XdoTool({"click", "1"}));
+            ASSERT_TRUE(XdoTool({"click", "--repeat", "2", "--delay", "80", "1"}));
+            ASSERT_TRUE(XdoTool({"click", "5"}));
+            ASSERT_TRUE(XdoAt(outside));
+            break;
+        }
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return destroyed; }, 10000));
+        oaktest::Spin(500);  // whatever was still queued for the page arrives now
+    }
+    oaktest::PageWindow after;
+    EXPECT_TRUE(after.LoadAndWait(basic));
 }

@@ -1,8 +1,6 @@
 // Host and page call each other by function name with string parameters.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QThread>
 
@@ -115,6 +113,28 @@ TEST_F(ScriptBridge, CallsWithoutACallbackAreDropped) {
     EXPECT_TRUE(calls_.empty());
 }
 
+TEST_F(ScriptBridge, PageStringsArriveExactlyWhateverTheyStartWith) {
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    page()->RunJavaScript("marks", {});
+    const QStringList expected = {QString(QChar(0xFEFF)) + "AB", QString(QChar(0xFFFE)) + "AB",
+                                  QString("A") + QChar(0xFEFF), QString(QChar(0xFEFF))};
+    EXPECT_EQ(Next("marks").params, expected);
+}
+
+// The channel may not carry a very large call; then the whole call is refused and said so, never emptied.
+TEST_F(ScriptBridge, AHugeParameterArrivesWholeOrTheCallIsRefused) {
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    oaktest::LogCapture log;
+    page()->RunJavaScript("big", {"64"});
+    page()->RunJavaScript("echo", {"after"});
+    ASSERT_EQ(Next("echo", 120000).params, QStringList{"after"});
+    oaktest::Spin(200);
+    const Call big = Next("big", 100);
+    const bool refused = !log.Matching("the whole call is dropped").empty();
+    if (refused) EXPECT_TRUE(big.name.isEmpty());
+    else EXPECT_EQ(big.params.value(0).size(), 64 * 1024 * 1024);
+}
+
 TEST_F(ScriptBridge, BurstsAndLargeStringsArriveWholeAndInOrder) {
     ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
     page()->RunJavaScript("burst", {"10000"});
@@ -145,10 +165,29 @@ TEST_F(ScriptBridge, FramesCallLikeTheMainFrame) {
     EXPECT_EQ(Next("fromFrame").params, (QStringList{"cross-origin", "8"}));
 }
 
-TEST_F(ScriptBridge, PageLearnsTheHostProcessId) {
+TEST_F(ScriptBridge, PageSeesNothingOfTheBridgeButItsFunction) {
     ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
-    EXPECT_TRUE(oaktest::WaitUntil([&] {
-        page()->RunJavaScript("reportProcessId", {});
-        return Next("pid", 500).params == QStringList{QString::number(getpid())};
-    }));
+    page()->RunJavaScript("reportBridgeTraces", {});
+    EXPECT_EQ(Next("traces").params, (QStringList{"function", "undefined", "undefined", ""}));
+}
+
+TEST_F(ScriptBridge, TheCallbackMayReplaceItselfWhileItRuns) {
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    Next("early");
+    // Captures too big to sit inside the std::function: a callback freed while it runs is freed heap.
+    auto seen = std::make_shared<QStringList>();
+    const QString first = QString("first ").repeated(8);
+    page()->SetJavaScriptCallBack([this, seen, first](const QString& name, const QStringList&) {
+        page()->SetJavaScriptCallBack([seen](const QString& name, const QStringList&) {
+            seen->append("second " + name);
+            return 0;
+        });
+        seen->append(first + name);
+        return 0;
+    });
+    page()->RunJavaScript("echo", {"a"});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return seen->size() == 1; }));
+    page()->RunJavaScript("echo", {"b"});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return seen->size() == 2; }));
+    EXPECT_EQ(*seen, (QStringList{first + "echo", "second echo"}));
 }

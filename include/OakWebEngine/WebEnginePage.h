@@ -1,5 +1,10 @@
 #pragma once
 
+/**
+ * @file WebEnginePage.h
+ * @brief CWebEnginePage, the widget that shows one web page.
+ */
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,70 +23,532 @@ namespace OakWebEngine {
 
 class CWebEnginePagePrivate;
 
+/**
+ * @class CWebEnginePage WebEnginePage.h <OakWebEngine/WebEnginePage.h>
+ * @brief A widget that shows one web page, runs its functions and hears its calls and events.
+ *
+ * A page is constructed empty. The first Load() asks the engine for a browser, which arrives
+ * asynchronously as a native child window of the page, sized to it; SignalWebPageCreated() says it is
+ * there, and from then on Load() navigates it, RunJavaScript() calls functions of the page's document,
+ * and the page's scripts call the host through the function `executeCefFunction(name, ...)`, which
+ * the engine defines in every frame before the frame's own scripts run (see SetJavaScriptCallBack()).
+ * COakWebEngine::Init() must have succeeded before the first Load().
+ *
+ * @code
+ * auto* page = new OakWebEngine::CWebEnginePage(parent);
+ * connect(page, &OakWebEngine::CWebEnginePage::SignalTitleChange, window, &QWidget::setWindowTitle);
+ * page->SetJavaScriptCallBack([](const QString& name, const QStringList& params) {
+ *     qInfo() << "page called" << name << params;
+ *     return 0;
+ * });
+ * page->Load("https://example.org/");
+ * @endcode
+ *
+ * Threads: construct, use and destroy a page on the GUI thread. Every signal of the page is emitted on
+ * the GUI thread, in the order in which the engine reported the events, so receivers on the GUI thread
+ * are called directly. The engine receives the events on its own UI thread and queues them to the page.
+ * Two things run elsewhere: the download functions (RegisterBeforeDownload(),
+ * RegisterDownloadUpdated()) are called on the engine's UI thread, and the CPU, memory and file
+ * helpers use no page state and run on whichever thread calls them.
+ *
+ * Frames: SignalLoadStart(), SignalLoadEnd(), SignalLoadError() and SignalAddressChange() fire for the
+ * main frame and for every iframe alike, without saying which; an iframe's SignalLoadEnd() can come
+ * before the main document has finished. SignalLoadingStateChange(), SignalTitleChange(),
+ * SignalFaviconURLChange(), GetCurrentURL() and RunJavaScript() concern the main frame only. A host
+ * that must act once the main document is ready lets the page say so with a call of its own.
+ *
+ * Links and scripts that open a new window (target="_blank", window.open()) load into this page
+ * instead. The right-click menu shows for links, selections, editable fields and media, and not on
+ * the plain page.
+ *
+ * Treat every page and every frame as hostile: any frame, a cross-origin iframe or an advertisement
+ * included, can call `executeCefFunction` with any name and any parameters.
+ *
+ * Ownership: the host owns the page (directly or as a Qt child). The page owns its browser, which it
+ * closes in its destructor, and its developer tools dialog (a Qt child). Destroy every page before
+ * COakWebEngine::UninitImp() and before the QApplication.
+ *
+ * The page writes Qt debug messages (qDebug) when it creates its browser and at every resize, with the
+ * sizes and the scale factor; a host hides them with Qt's logging rules
+ * (QT_LOGGING_RULES="default.debug=false") or its own message handler. Its log lines go through
+ * libOakBase's log sink with the module name "OakWebEngine".
+ */
 class OAKWEBENGINE_EXPORT CWebEnginePage : public QWidget {
     Q_OBJECT
 
 public:
+    /**
+     * @brief Constructs an empty page: no browser, no native window yet, no log line.
+     * @param parent the Qt parent, which then owns the page; may be null.
+     */
     explicit CWebEnginePage(QWidget* parent = nullptr);
+
+    /**
+     * @brief Closes the page's browser and destroys the page.
+     *
+     * From the first line on no download function and no signal reaches this page. The browser and its
+     * window are closed at once, on the GUI thread; its downloads are cancelled and their partial files
+     * deleted; the developer tools dialog goes with the page. Logs at level 3 "web page destoryed.url: "
+     * with the main frame's URL when a browser was closed, then "web page has destoryed".
+     */
     virtual ~CWebEnginePage();
 
+    /**
+     * @brief Loads a URL into the page's main frame; the first call creates the browser.
+     *
+     * The URL is taken as it is (QUrl's parsing, not QUrl::fromUserInput()): give it with its scheme,
+     * such as "https://...", "file:///...", "qrc:/..." or "data:text/html,...". Loading is asynchronous:
+     * true means that the request was handed over, and SignalLoadStart(), then SignalLoadEnd() or
+     * SignalLoadError() report the outcome.
+     *
+     * The first accepted call gives the page a native window and asks for the browser, with the URL
+     * as its first page (logged at level 3, "create web browser successed.url= ..."); until
+     * SignalWebPageCreated() every further Load() is refused. Later calls navigate the existing browser
+     * (level 3, "Load web browser successed,url= ...").
+     *
+     * @param url the URL to load.
+     * @return false, with a level-3 log line naming the reason, for a null URL ("url is null"), while
+     *     the browser is being created ("browser is creating") or when the browser has no main frame;
+     *     false with a level-5 line "create web browser failed.url= ..." when the engine refuses to
+     *     create a browser (it was not started, or has been shut down), after which a later Load() may
+     *     try again.
+     */
     bool Load(const QString& url);
+
+    /**
+     * @brief Reloads the main frame's document, using the cache as a normal reload does.
+     *
+     * Asynchronous; the reload is reported by the load signals. Logs "Reload Start" at level 3 on every
+     * call and "Reloading" when it goes ahead.
+     * @return true when the reload was requested; false before SignalWebPageCreated().
+     */
     bool Reload();
+
+    /**
+     * @brief Answers a history question or steps through the history, as PageCommandType says.
+     *
+     * The answers reflect the history as of the last SignalLoadingStateChange(); the steps are
+     * asynchronous and are reported by the load signals.
+     * @param type the command.
+     * @return for PageCommandCanGoBack and PageCommandCanGoForward, the answer; for PageCommandGoBack
+     *     and PageCommandGoForward, true when a step was requested and false when there was no entry
+     *     to step to. False before SignalWebPageCreated() and for any other value.
+     */
     bool DoCommand(PageCommandType type);
+
+    /**
+     * @brief Gives the main frame's current URL.
+     *
+     * That is the URL of the last main-frame address change, or of the last Load() until the page
+     * has committed it; never an iframe's.
+     * @param[out] url receives the URL; unchanged when the call returns false.
+     * @return false before SignalWebPageCreated().
+     */
     bool GetCurrentURL(QString& url);
+
+    /**
+     * @brief Switches the mouse signals of this page on or off; on by default.
+     *
+     * Takes effect for the next pointer event. The mouse signals need an X11 display: without one
+     * (QT_QPA_PLATFORM=offscreen) none of them is emitted.
+     * @param enable false stops SignalMouseDownEvent() and the other mouse signals.
+     */
     void EnableMouseEventMonitor(bool enable);
+
+    /**
+     * @brief Tells whether the mouse signals are on (EnableMouseEventMonitor()).
+     * @return true when they are on.
+     */
     bool GetEnbaleMouseEventMonitor();
 
+    /**
+     * @brief Calls a function of the main frame's document with string parameters.
+     *
+     * Runs `func('param0','param1',...)` in the main frame's document, asynchronously and without a
+     * result; every parameter arrives as a JavaScript string exactly as given (quotes, backslashes and
+     * line breaks are escaped). `func` is inserted as it is, so it may name a method ("app.show"), and
+     * must never be text that came from a page or a user. Only the main frame's functions can be
+     * called; a page that wants an iframe reached relays the call itself (window.postMessage).
+     *
+     * The call runs in whatever document is current when it arrives: during a navigation that can be
+     * the old document, or the new one before its scripts have defined `func`, in which case the page
+     * reports a ReferenceError through SignalConsoleMessage(). Call page functions once the page has
+     * told the host, with `executeCefFunction`, that it is ready; SignalLoadEnd() is not enough
+     * (see the class description on frames).
+     *
+     * Logs the function name and the first parameter at level 2; a call without parameters is logged
+     * at level 4 and still made.
+     * @param func name of the function, as the page's scripts can reach it.
+     * @param params the parameters, each passed as a string.
+     * @note Before SignalWebPageCreated() nothing is run, and a level-4 line says "RunJavaScript failed,
+     *     cef browser is NULL.".
+     */
     void RunJavaScript(const QString& func, const QStringList& params);
-    // Calls `func` with `params` like RunJavaScript (same call text, same log lines) and hands the
-    // function's return value to `callback`, once, on the GUI thread: a QString, int (integers in the
-    // 32-bit range) or double, bool, QVariantList or QVariantMap; undefined and null (also inside lists
-    // and maps) as a valid null QVariant (QVariant::fromValue(nullptr)). A returned Promise is awaited and
-    // gives its settled value. A call made before the page has loaded, even before its browser exists
-    // (after the first Load), runs once the document has loaded; a call made after Load waits for that
-    // document. An invalid QVariant means no value: the function threw (its message is logged), the
-    // page navigated, closed or was destroyed before answering, or there is no browser and none coming.
-    // Each failure logs a level-4 line and reaches `callback` later from the event loop, never inside a
-    // library call; a page may be gone by then. The value comes from the page: treat it as untrusted.
+
+    /**
+     * @brief Calls a function of the main frame's document, as RunJavaScript() does, and hands its
+     *     return value to `callback`.
+     *
+     * The call text, the escaping of the parameters and the log lines are those of RunJavaScript().
+     * `callback` runs once, on the GUI thread, with the value converted as Qt converts a script's
+     * value: a string as a QString; a number as an int when it is integral and in the 32-bit range,
+     * otherwise as a double (a Date as its milliseconds); a boolean as a bool; an array as a
+     * QVariantList; an object as a QVariantMap of its own enumerable properties. undefined and null,
+     * at the top or inside arrays and objects, arrive as a valid null QVariant
+     * (QVariant::fromValue(nullptr)); so do values Qt cannot carry (functions, NaN, Infinity).
+     * When the function returns a Promise (or another object with a `then` method, such as the result
+     * of an async function), the value it settles with is delivered, however long it takes.
+     *
+     * Unlike RunJavaScript(), a call made while the main frame is loading waits for that load to end
+     * and then runs in the document it loaded, so it is never lost: right after the first Load(),
+     * before SignalWebPageCreated(), or right after a later Load(). A call into a loaded document runs
+     * at once.
+     *
+     * `callback` gets an invalid QVariant when no value comes, and a level-4 line "RunJavaScript failed,
+     * function name: NAME, REASON." says why: the function threw or its Promise was rejected (REASON is
+     * "exception: " and the exception's text, on one line and cut after 300 characters), the page
+     * navigated to another document, its browser closed or the page was destroyed before answering.
+     * Without a browser, and none coming (no Load() yet), the line is "RunJavaScript failed, cef
+     * browser is NULL.". A failure always reaches `callback` later from the event loop, never inside a
+     * call of the library, and possibly after the page is gone: `callback` must not assume the page
+     * still exists.
+     *
+     * The value is whatever the page's scripts return: any page can define `func` as it likes, so treat
+     * the value as untrusted input. An answer can come only from the document the call ran in; a later
+     * document or another frame cannot answer it.
+     * @param func name of the function, as for RunJavaScript().
+     * @param params the parameters, each passed as a string.
+     * @param callback receives the value, or an invalid QVariant; may be empty.
+     */
     void RunJavaScript(const QString& func, const QStringList& params,
                        const std::function<void(const QVariant&)>& callback);
+
+    /**
+     * @brief Sets the one function that receives the page's calls of `executeCefFunction`.
+     *
+     * In every frame of the page, iframes included, the engine defines `executeCefFunction(name, ...)`
+     * before the frame's own scripts run. Each call reaches `callback` on the GUI thread, in the order
+     * of the calls, with the first argument as `name` and the others as `params`, converted to text:
+     * a string as it is; a boolean as "1" or "0"; an integral number from -2147483648 to 2147483647 in
+     * decimal ("42"); any other number with six significant digits ("2.5", "2.14748e+09", "nan",
+     * "inf"), so pass exact or large numbers as strings; null, undefined, arrays and objects as "". A
+     * first argument that is not a string gives the name "".
+     *
+     * Calls made while the page is still loading, even before its scripts could reach the host, are
+     * queued in the page and delivered in order, never dropped. A call that arrives while no callback
+     * is set is dropped. The return value of `callback` is not used.
+     *
+     * Each call is logged at level 3 with its function name; a call of `executeCefFunction()` without
+     * any argument is refused with a level-5 line.
+     * @param callback receives the function name and the parameters; an empty function removes the
+     *     earlier one. Replaces the function set before.
+     * @warning Any frame can call with any name and parameters: check both before acting on them.
+     */
     void SetJavaScriptCallBack(const std::function<int(const QString&, const QStringList&)>& callback);
 
+    /**
+     * @brief Sets the function that decides, for each download, whether and where it is saved.
+     *
+     * When the page starts a download (a link with a download attribute, a response with
+     * "Content-Disposition: attachment", a type the page cannot show), `func` is called once with a
+     * decision handle, on the engine's UI thread, not the GUI thread: it must not touch widgets (post
+     * to the GUI thread with QMetaObject::invokeMethod()) and must not wait for the GUI thread.
+     *
+     * The host calls CCallBackBeforeDownloadInterface::StartDownload() with the file's path, at once
+     * or later from a copy of the shared pointer it kept, from any thread. When the last copy of the
+     * handle is released without StartDownload(), the download is cancelled. With no function
+     * registered, no download ever starts. The engine logs "CefDownloadHandler OnBeforeDownload" at
+     * level 3 before each call.
+     *
+     * While the host decides, the engine already receives the file into a private directory inside
+     * its cache directory, held back as far as the source allows; the file is moved to the chosen path
+     * once it is complete.
+     * @param func the decision function; an empty function removes the earlier one.
+     * @note Register before the first Load() and leave the function in place while downloads can occur.
+     */
     void RegisterBeforeDownload(std::function<void(std::shared_ptr<CCallBackBeforeDownloadInterface>)> func);
+
+    /**
+     * @brief Sets the function that receives the progress reports of this page's downloads.
+     *
+     * Called on the engine's UI thread (not the GUI thread), with a new handle for each report: one
+     * when StartDownload() was called, one as data arrives, one on each pause and resume, and a last one
+     * in which CCallBackDownloadUpdatedInterface::IsInProgress() is false: with IsComplete() true once
+     * the file is at its path, false when the download was cancelled, was interrupted, or its file
+     * could not be moved there (logged at level 5). No report comes before the decision; when the
+     * whole file had arrived while the host decided, the last report is the only one.
+     * @param func the progress function; an empty function removes the earlier one.
+     * @note Register before the first Load() and leave the function in place while downloads can occur.
+     */
     void RegisterDownloadUpdated(std::function<void(std::shared_ptr<CCallBackDownloadUpdatedInterface>)> func);
 
+    /**
+     * @brief Opens Chromium's developer tools for this page in a dialog of its own.
+     *
+     * The first call creates the dialog, a non-modal QDialog titled "Developer Tools" and owned by the
+     * page; later calls reuse it. Each call sizes it to 800 x 600 and shows it, and the tools load
+     * into it asynchronously (a few hundred milliseconds). Closing the dialog closes the tools; the next
+     * call opens them again. Downloads started from the tools do not start. Does nothing before
+     * SignalWebPageCreated().
+     */
     void OpenDeveloperDebugTool();
 
+    /**
+     * @brief Measures the CPU share of the engine's subprocesses; blocks about 50 ms per subprocess.
+     *
+     * Finds every process whose executable is named "OakWebEngineProcess" (on the whole machine,
+     * another host's too), samples each for 50 ms one after the other, and adds their shares. The
+     * engine runs a few such processes (two zygotes and the renderers), so a call typically blocks for
+     * 150 to 300 ms: call it on a worker thread. It uses no page state and may be called from any
+     * thread.
+     * @param[out] cpu the sum of the processes' shares, in percent of the whole machine (all processors
+     *     together are 100), each rounded to the nearest whole percent. Unchanged when no such process
+     *     runs, so set it before the call.
+     */
     void GetOakWebEngineProcessCpuInfo(int& cpu);
+
+    /**
+     * @brief Reads the memory of the engine's subprocesses and the machine's physical memory.
+     *
+     * Reads /proc at once, without sampling. Counts every process named "OakWebEngineProcess" as
+     * GetOakWebEngineProcessCpuInfo() does; a process this user may not inspect adds nothing. May be
+     * called from any thread.
+     * @param[out] used the processes' private memory, resident and swapped, in KiB (1024 bytes).
+     * @param[out] total the machine's physical memory in KiB.
+     * @note Both outputs stay unchanged when no such process runs, so set them before the call.
+     */
     void GetOakWebEngineProcessMemInfo(int& used, int& total);
+
+    /**
+     * @brief Measures the machine's CPU load; blocks for 500 ms.
+     *
+     * Samples the machine's processor times over 500 ms: call it on a worker thread. May be called from
+     * any thread.
+     * @param[out] cpu the busy share of all processors in percent, 0 to 100, rounded up to the next whole
+     *     percent.
+     * @return always true.
+     */
     bool GetSystemCpuInfo(int& cpu);
+
+    /**
+     * @brief Reads the machine's memory use, at once. May be called from any thread.
+     * @param[out] used physical memory in use (total minus available), in KiB.
+     * @param[out] total physical memory, in KiB.
+     * @return always true.
+     */
     bool GetSystemMemInfo(int& used, int& total);
 
+    /**
+     * @brief Reads a whole file written by WriteFile(), without its newline padding.
+     *
+     * When the file is missing or empty, reads the file with the same directory and base name and the
+     * extension ".data" instead (for "dir/settings.json", "dir/settings.data"); a path without a
+     * directory separator has no such fallback. Trailing newlines are dropped, unless the file holds
+     * nothing but newlines. Blocks for the read; uses no page state; nothing is logged.
+     * @param[out] out receives the bytes; unchanged when the call returns false.
+     * @param path the file's path, in the file system's encoding (UTF-8).
+     * @return false when neither the file nor its ".data" sibling is a non-empty, readable file.
+     */
     bool ReadFile(std::string& out, const std::string& path);
+
+    /**
+     * @brief Writes a whole file in the library's padded format, past the file system's cache.
+     *
+     * The file holds `data` without its trailing newlines, then newline bytes up to a multiple of 512
+     * bytes (or of the larger unit the file system's direct I/O needs). The file never shrinks: what it
+     * held beyond the new text becomes newlines. It is written with O_DIRECT where the file system
+     * allows it, else written and flushed with fdatasync, and opened exclusively: a second writer of
+     * the same file fails while a write is in progress. A file that did not exist is created even when
+     * the call then fails. Blocks for the write; uses no page state; nothing is logged.
+     * @param path the file's path, in the file system's encoding (UTF-8).
+     * @param data the bytes to write.
+     * @return false when the file cannot be opened or measured, when there is nothing to write (an
+     *     empty `data` and an empty file), or when the write fails.
+     */
     bool WriteFile(const std::string& path, const std::string& data);
+
+    /**
+     * @brief Writes one line from web content to the log sink, under the module "LogFromWeb".
+     *
+     * The line is "web request print log===" followed by `text`, at level 3; `text` is an argument of
+     * the line, never its format, so "%" prints as it is. May be called from any thread.
+     * @param text the text to log.
+     * @return always true.
+     */
     bool WriteLocalLog(const std::string& text);
 
 signals:
+    /**
+     * @brief The browser exists: emitted once, after the first Load(), before the first load starts.
+     *
+     * Its window has the page's size by then. From now on Load(), Reload(), RunJavaScript(),
+     * DoCommand(), GetCurrentURL() and OpenDeveloperDebugTool() act on it.
+     */
     void SignalWebPageCreated();
+
+    /**
+     * @brief A script of the page wrote to the console, or threw an exception nobody caught.
+     *
+     * console.log(), console.info() and console.debug() arrive as ConsoleLevelInfo, console.warn() as
+     * ConsoleLevelWarning, console.error() and uncaught exceptions as ConsoleLevelError;
+     * ConsoleLevelVerbose and ConsoleLevelDisable never arrive.
+     * @param level the message's severity.
+     * @param message the text as the console shows it.
+     * @param source URL of the script (or of the document, for an inline script); the line number is not
+     *     carried.
+     */
     void SignalConsoleMessage(ConsoleMessageLevel level, const QString& message, const QString& source);
+
+    /**
+     * @brief The left mouse button went down over the page.
+     *
+     * Like every mouse signal: needs an X11 display and EnableMouseEventMonitor() on; arrives while the
+     * page also receives the event (the page is not prevented from handling it).
+     * @param data where the pointer was.
+     */
     void SignalMouseDownEvent(const MouseEventData& data);
+
+    /**
+     * @brief The left mouse button went up after a press over the page.
+     *
+     * When the pointer is outside the page at that moment, SignalMouseLeaveEvent() follows.
+     * @param data where the pointer was.
+     */
     void SignalMouseUpEvent(const MouseEventData& data);
+
+    /**
+     * @brief The pointer moved over the page; once per pointer motion the display reports.
+     * @param data where the pointer is.
+     */
     void SignalMouseMoveEvent(const MouseEventData& data);
+
+    /**
+     * @brief The pointer came to rest over the page: emitted once it has stayed within a few pixels
+     * for 10 ms after moving in, and again after each SignalMouseLeaveEvent().
+     * @param data where the pointer is.
+     */
     void SignalMouseEnterEvent(const MouseEventData& data);
+
+    /**
+     * @brief The pointer left the page.
+     *
+     * Not emitted while the left button is held, nor when the pointer leaves within 5 pixels of where
+     * the button was last pressed.
+     * @param data where the pointer left.
+     */
     void SignalMouseLeaveEvent(const MouseEventData& data);
+
+    /**
+     * @brief The left mouse button was double-clicked over the page.
+     * @param data where the pointer was.
+     */
     void SignalMouseDoubleClickEvent(const MouseEventData& data);
+
+    /**
+     * @brief The vertical wheel turned over the page; once per wheel event. The direction is not
+     * carried.
+     * @param data where the pointer was.
+     */
     void SignalMouseWheelEvent(const MouseEventData& data);
+
+    /**
+     * @brief Escape was pressed, without modifier keys, while the page had the keyboard focus.
+     *
+     * Only Escape is reported. It arrives even when the page handles Escape itself, and one press can
+     * give it up to three times (the key's down, character and up messages each count).
+     * @param key always Qt::Key_Escape.
+     */
     void SignalKeyPressEvent(Qt::Key key);
+
+    /**
+     * @brief A frame started loading a document: the main frame or any iframe.
+     *
+     * For the main frame, when its navigation starts; for an iframe, when its new document starts to
+     * run. A frame that may not run scripts (a sandboxed iframe without "allow-scripts") reports no
+     * load signals.
+     */
     void SignalLoadStart();
+
+    /**
+     * @brief A frame finished loading its document: the main frame or any iframe.
+     *
+     * For the main frame, when its load succeeded; an HTTP error page with a body (a 404 page) counts
+     * as loaded. For an iframe, at its window's load event. Since every frame reports, an iframe's
+     * signal can come before the main document has finished, and several arrive for one page: to
+     * act on the main document, wait for a call from the page itself (SetJavaScriptCallBack()).
+     * A failed load ends with SignalLoadError() instead.
+     */
     void SignalLoadEnd();
+
+    /**
+     * @brief The main frame started or stopped loading, and the history changed.
+     *
+     * Emitted with `is_loading` true when a main-frame navigation starts and false when it ends,
+     * successfully or not; the two history flags suit back and forward buttons.
+     * @param is_loading whether the main frame is loading.
+     * @param can_goback whether DoCommand(PageCommandGoBack) can step back.
+     * @param can_goforward whether DoCommand(PageCommandGoForward) can step forward.
+     */
     void SignalLoadingStateChange(bool is_loading, bool can_goback, bool can_goforward);
+
+    /**
+     * @brief A frame's load failed: the main frame or any iframe; emitted instead of SignalLoadEnd().
+     *
+     * The frame shows Chromium's error page. A load that a newer navigation interrupts fails with
+     * -3 (ERR_ABORTED).
+     * @param error_code Chromium's network error code, negative: for example -102 (connection refused),
+     *     -105 (name not resolved), -6 (file not found), -3 (aborted), -302 (unknown URL scheme).
+     * @param error_text the error's name, such as "net::ERR_CONNECTION_REFUSED" (UTF-8).
+     * @param failed_url the URL that failed (UTF-8).
+     */
     void SignalLoadError(int error_code, std::string error_text, std::string failed_url);
+
+    /**
+     * @brief The main frame's document title changed.
+     * @param qstr_title the new title.
+     */
     void SignalTitleChange(const QString& qstr_title);
+
+    /**
+     * @brief A frame's address changed: the main frame's, or an iframe's when it starts a document.
+     *
+     * For the main frame at each committed navigation, including a changed fragment and
+     * history.pushState(); for an iframe with the iframe's URL, so an address bar that follows this
+     * signal can show an iframe's address. GetCurrentURL() gives the main frame's alone.
+     * @param qstr_url the new URL.
+     */
     void SignalAddressChange(const QString& qstr_url);
+
+    /**
+     * @brief The main document's icons are known: emitted after each successful main-frame load.
+     *
+     * The QVariant holds a QVector<QString> with the absolute URLs of the document's icon links
+     * (`<link rel="icon">`, "apple-touch-icon" and "apple-touch-icon-precomposed"), in document order;
+     * the vector is empty when the document names none (a browser would then try "/favicon.ico").
+     * Links that scripts add later are not reported. Read it with
+     * `value<QVector<QString>>()` on the argument; the type is registered with Qt as
+     * "QVector<QString>".
+     */
     void SignalFaviconURLChange(QVariant);
 
 protected:
+    /**
+     * @brief Paints the widget as QWidget does; the browser's window paints the page itself.
+     * @param event the paint event.
+     */
     void paintEvent(QPaintEvent* event) override;
+
+    /**
+     * @brief Keeps the browser's window the size of the page, at the display's scale.
+     *
+     * The browser's native window is resized to the page's size times a scale factor. The factor is 1
+     * unless Qt::AA_EnableHighDpiScaling was set before the QApplication: then it is the device pixel
+     * ratio of the Qt screen whose size times that ratio matches the physical resolution of the monitor
+     * the page is on (read from X11 RandR; without X, or when no screen matches, it stays 1). It is
+     * computed at each resize and when the browser arrives, not when the page moves to another monitor.
+     * Writes Qt debug messages with the factor.
+     * @param event the resize event; may be null.
+     */
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -1,15 +1,12 @@
 #include "ClientHandler.h"
 
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QMetaType>
 #include <QThread>
 #include <QVector>
 
-#include <platform/Windows.h>
-
-#include "ClientHandlerState.h"
+#include "CefText.h"
+#include "MouseMonitor.h"
 #include "OakLog.h"
 #include "cef/cef_task.h"
 
@@ -17,51 +14,16 @@ namespace OakWebEngine {
 
 namespace {
 
-QString ToQString(const CefString& text) {
-    return QString::fromStdU16String(text.ToString16());
-}
-
-// Drops a closed browser's registry entries. Runs on the UI thread after every signal queued
-// before the close has reached the GUI thread, so no queued signal still carries its pointer.
-void ForgetBrowser(int browser_id, CClientHandler* handler) {
-    auto page = g_browser_page_window.find(browser_id);
-    if (page != g_browser_page_window.end()) {
-        auto entry = g_window_handler_map.find(page->second);
-        if (entry != g_window_handler_map.end() && entry->second == handler) {
-            g_window_handler_map.erase(entry);
-            g_mouse_tracking_map.erase(page->second);
-        }
-        g_browser_page_window.erase(page);
-    }
-    for (auto it = g_host_window_browser_map.begin(); it != g_host_window_browser_map.end();) {
-        if (it->second.browser->GetIdentifier() == browser_id) it = g_host_window_browser_map.erase(it);
-        else ++it;
-    }
-    g_browser_list.erase(std::remove_if(g_browser_list.begin(), g_browser_list.end(),
-                                        [browser_id](const CefRefPtr<CefBrowser>& browser) {
-                                            return browser->GetIdentifier() == browser_id;
-                                        }),
-                         g_browser_list.end());
-}
-
 }  // namespace
 
 CClientHandler::CClientHandler(QObject* parent) : QObject(parent) {
-    {
-        std::lock_guard<std::mutex> lock(g_handler_count_mutex);
-        ++g_handler_count;
-    }
+    MouseMonitor::Instance().AddHandler();
     qRegisterMetaType<std::string>("std::string");
     qRegisterMetaType<QVector<QString>>("QVector<QString>");
 }
 
 CClientHandler::~CClientHandler() {
-    std::lock_guard<std::mutex> lock(g_handler_count_mutex);
-    if (--g_handler_count == 0 && g_hook_installed) {
-        platform::UnhookWindowsHookEx(g_message_hook);
-        g_message_hook = nullptr;
-        g_hook_installed = false;
-    }
+    MouseMonitor::Instance().RemoveHandler();
 }
 
 void CClientHandler::AddRef() const {
@@ -112,23 +74,7 @@ bool CClientHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefF
 }
 
 void CClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
-    g_browser_list.push_back(browser);
-    const platform::WindowHandle host_window = browser->GetHost()->GetWindowHandle();
-    const platform::WindowHandle page_window = platform::GetParent(host_window);
-    g_window_handler_map[page_window] = this;
-    // X reuses window ids: tracking requested for an earlier window of this id is not this one's.
-    g_mouse_tracking_map.erase(page_window);
-    g_browser_page_window[browser->GetIdentifier()] = page_window;
-    g_host_window_browser_map.emplace(host_window, RegisteredBrowser{browser, page_window, g_browser_order++});
-    {
-        std::lock_guard<std::mutex> lock(g_handler_count_mutex);
-        if (!g_hook_installed) {
-            g_message_hook = platform::SetWindowsHookEx(platform::WH_GETMESSAGE, MouseMessageHookProc, nullptr,
-                                                        platform::GetCurrentThreadId());
-            g_hook_installed = g_message_hook != nullptr;
-        }
-    }
-
+    MouseMonitor::Instance().AddBrowser(browser, this);
     CefRefPtr<CefFrame> main_frame = browser->GetMainFrame();
     const std::string url = main_frame ? main_frame->GetURL().ToString() : std::string();
     OAK_LOG(3, "OakWebEngine::CClientHandler::OnAfterCreated", "Create web browser succeed.url:%s", url.c_str());
@@ -140,8 +86,10 @@ void CClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     if (!app) return;
     const int browser_id = browser->GetIdentifier();
     CefRefPtr<CClientHandler> self(this);
+    // Through the GUI thread and back: by then every signal queued before the close has been
+    // delivered, so none still carries the browser's pointer when the registry lets it go.
     QMetaObject::invokeMethod(app, [browser_id, self] {
-        CefPostTask(TID_UI, [browser_id, self] { ForgetBrowser(browser_id, self.get()); });
+        CefPostTask(TID_UI, [browser_id, self] { MouseMonitor::Instance().RemoveBrowser(browser_id, self.get()); });
     }, Qt::QueuedConnection);
 }
 
@@ -196,6 +144,18 @@ void CClientHandler::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame
 void CClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, ErrorCode error_code,
                                  const CefString& error_text, const CefString& failed_url) {
     emit SignalLoadError(browser.get(), static_cast<int>(error_code), error_text.ToString(), failed_url.ToString());
+}
+
+void CClientHandler::HandleMessageEvent(int, platform::WPARAM, platform::LPARAM l_param, platform::WindowHandle page_window) {
+    MouseReport report;
+    MouseMonitor::Instance().Report(page_window, reinterpret_cast<const platform::MSG*>(l_param), report);
+    if (!report.monitored) {
+        OAK_LOG(5, "OakWebEngine::CClientHandler::HandleMessageEvent", "handle mouse message failed,widget:%lld",
+                static_cast<long long>(report.page));
+        return;
+    }
+    for (int i = 0; i < report.count; ++i)
+        emit SignalMouseEvent(report.events[i].code, 0, report.events[i].x, report.events[i].y);
 }
 
 }  // namespace OakWebEngine

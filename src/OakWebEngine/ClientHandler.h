@@ -86,7 +86,7 @@ public:
     void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
                            CefRefPtr<CefDownloadItemCallback> callback) override;
 
-    // The mouse monitor's report of one message over this handler's browser; UI thread only.
+    // One message that the mouse monitor matched to this handler's page window, as signals; UI thread only.
     void HandleMessageEvent(int code, platform::WPARAM w_param, platform::LPARAM l_param,
                             platform::WindowHandle page_window);
 
@@ -119,8 +119,5 @@ private:
     std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> download_updated_callback;
     CefRefCount ref_count_;
 };
-
-// The thread message hook of the mouse monitor, installed on the runtime's UI thread.
-platform::LRESULT MouseMessageHookProc(int code, platform::WPARAM w_param, platform::LPARAM l_param);
 
 }  // namespace OakWebEngine

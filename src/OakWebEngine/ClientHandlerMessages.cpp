@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include "CefText.h"
 #include "ClientHandler.h"
 #include "OakLog.h"
 
@@ -27,7 +28,7 @@ bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, Cef
                     "excute <executeCefFunction>,no parameter find.");
             return false;
         }
-        const QString func_name = QString::fromStdU16String(args->GetString(0).ToString16());
+        const QString func_name = ToQString(args->GetString(0));
         QStringList param_list;
         for (size_t i = 1; i < args->GetSize(); ++i) {
             QString text;
@@ -53,7 +54,7 @@ void CClientHandler::CefValueToString(QString* out, CefRefPtr<CefValue> value) {
     case VTYPE_BOOL: *out = QString::number(value->GetBool() ? 1 : 0, 10); break;
     case VTYPE_INT: *out = QString::number(value->GetInt(), 10); break;
     case VTYPE_DOUBLE: *out = QString::number(value->GetDouble(), 'g', 6); break;
-    case VTYPE_STRING: *out = QString::fromStdU16String(value->GetString().ToString16()); break;
+    case VTYPE_STRING: *out = ToQString(value->GetString()); break;
     default: break;
     }
 }

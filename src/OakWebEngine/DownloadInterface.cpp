@@ -2,15 +2,12 @@
 
 #include <ctime>
 
+#include "CefText.h"
 #include "DownloadCallbacks.h"
 
 namespace OakWebEngine {
 
 namespace {
-
-QString ToQString(const CefString& text) {
-    return QString::fromStdU16String(text.ToString16());
-}
 
 }  // namespace
 

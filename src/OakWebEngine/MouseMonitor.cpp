@@ -1,47 +1,125 @@
+#include "MouseMonitor.h"
+
+#include <algorithm>
+
 #include <QRect>
 
 #include <platform/MouseTracking.h>
 
 #include "ClientHandler.h"
-#include "ClientHandlerState.h"
-#include "OakLog.h"
-#include "PageWindows.h"
 
 namespace OakWebEngine {
-
-namespace {
 
 using platform::MSG;
 using platform::WindowHandle;
 
+MouseMonitor& MouseMonitor::Instance() {
+    // Never destroyed: handlers may still go while the process exits.
+    static MouseMonitor* instance = new MouseMonitor();
+    return *instance;
+}
+
+void MouseMonitor::AddHandler() {
+    std::lock_guard<std::mutex> lock(handler_count_mutex);
+    ++handler_count;
+}
+
+void MouseMonitor::RemoveHandler() {
+    std::lock_guard<std::mutex> lock(handler_count_mutex);
+    if (--handler_count == 0 && hook_installed) {
+        platform::UnhookWindowsHookEx(message_hook);
+        message_hook = nullptr;
+        hook_installed = false;
+    }
+}
+
+void MouseMonitor::AddBrowser(CefRefPtr<CefBrowser> browser, CClientHandler* handler) {
+    browser_list.push_back(browser);
+    const WindowHandle host_window = browser->GetHost()->GetWindowHandle();
+    const WindowHandle page_window = platform::GetParent(host_window);
+    window_handler_map[page_window] = handler;
+    // X reuses window ids: tracking requested for an earlier window of this id is not this one's.
+    mouse_tracking_map.erase(page_window);
+    browser_page_window[browser->GetIdentifier()] = page_window;
+    host_window_browser_map.emplace(host_window, RegisteredBrowser{browser, page_window, browser_order++});
+    std::lock_guard<std::mutex> lock(handler_count_mutex);
+    if (!hook_installed) {
+        message_hook = platform::SetWindowsHookEx(platform::WH_GETMESSAGE, MouseMessageHookProc, nullptr,
+                                                  platform::GetCurrentThreadId());
+        hook_installed = message_hook != nullptr;
+    }
+}
+
+void MouseMonitor::RemoveBrowser(int browser_id, const CClientHandler* handler) {
+    auto page = browser_page_window.find(browser_id);
+    if (page != browser_page_window.end()) {
+        auto entry = window_handler_map.find(page->second);
+        if (entry != window_handler_map.end() && entry->second == handler) {
+            window_handler_map.erase(entry);
+            mouse_tracking_map.erase(page->second);
+        }
+        browser_page_window.erase(page);
+    }
+    for (auto it = host_window_browser_map.begin(); it != host_window_browser_map.end();) {
+        if (it->second.browser->GetIdentifier() == browser_id) it = host_window_browser_map.erase(it);
+        else ++it;
+    }
+    browser_list.erase(std::remove_if(browser_list.begin(), browser_list.end(),
+                                      [browser_id](const CefRefPtr<CefBrowser>& browser) {
+                                          return browser->GetIdentifier() == browser_id;
+                                      }),
+                       browser_list.end());
+}
+
+void MouseMonitor::PublishPage(const void* page, WindowHandle window, bool monitoring, QSize size) {
+    std::lock_guard<std::mutex> lock(page_mutex);
+    WindowHandle& published = page_window[page];
+    if (published && published != window) page_facts.erase(published);
+    published = window;
+    if (window) page_facts[window] = PageFacts{reinterpret_cast<std::intptr_t>(page), monitoring, size};
+}
+
+void MouseMonitor::ForgetPage(const void* page) {
+    std::lock_guard<std::mutex> lock(page_mutex);
+    auto it = page_window.find(page);
+    if (it == page_window.end()) return;
+    page_facts.erase(it->second);
+    page_window.erase(it);
+}
+
+platform::LRESULT MouseMonitor::OnHookMessage(int code, platform::WPARAM w_param, platform::LPARAM l_param) {
+    auto* message = reinterpret_cast<MSG*>(l_param);
+    if (code == platform::HC_ACTION && message) FilterMessage(w_param, message);
+    platform::HHOOK hook;
+    {
+        std::lock_guard<std::mutex> lock(handler_count_mutex);
+        hook = message_hook;
+    }
+    return platform::CallNextHookEx(hook, code, w_param, l_param);
+}
+
 // The browser whose host window is the message window's parent or grandparent; the earliest
-// registered wins, as a walk of g_browser_list in order would give.
-const RegisteredBrowser* FindBrowser(WindowHandle parent, WindowHandle grandparent) {
+// registered wins, as a walk of browser_list in order would give.
+const MouseMonitor::RegisteredBrowser* MouseMonitor::FindBrowser(WindowHandle parent, WindowHandle grandparent) const {
     const RegisteredBrowser* found = nullptr;
     for (WindowHandle window : {parent, grandparent}) {
         if (!window) continue;
-        auto it = g_host_window_browser_map.find(window);
-        if (it != g_host_window_browser_map.end() && (!found || it->second.order < found->order)) found = &it->second;
+        auto it = host_window_browser_map.find(window);
+        if (it != host_window_browser_map.end() && (!found || it->second.order < found->order)) found = &it->second;
     }
     return found;
 }
 
-void Dispatch(platform::WPARAM w_param, MSG* message, WindowHandle page_window) {
-    auto it = g_window_handler_map.find(page_window);
-    if (it != g_window_handler_map.end() && it->second)
-        it->second->HandleMessageEvent(0, w_param, reinterpret_cast<platform::LPARAM>(message), page_window);
-}
-
-void FilterMessage(platform::WPARAM w_param, MSG* message) {
+void MouseMonitor::FilterMessage(platform::WPARAM w_param, MSG* message) {
     const WindowHandle parent = platform::GetParent(message->hwnd);
     const WindowHandle grandparent = parent ? platform::GetParent(parent) : 0;
     const RegisteredBrowser* browser = FindBrowser(parent, grandparent);
     if (!browser) return;
     const WindowHandle page_window = browser->page_window;
-    MouseMessageState& state = g_mouse_message_state;
+    MouseMessageState& state = mouse_message_state;
     switch (message->message) {
     case platform::WM_MOUSEMOVE: {
-        bool& tracking = g_mouse_tracking_map[page_window];
+        bool& tracking = mouse_tracking_map[page_window];
         if (!tracking) {
             platform::TRACKMOUSEEVENT track;
             track.cbSize = 16;
@@ -84,60 +162,54 @@ void FilterMessage(platform::WPARAM w_param, MSG* message) {
             near_press)
             return;
         state.last_leave_time = message->time;
-        g_mouse_tracking_map[page_window] = false;
+        mouse_tracking_map[page_window] = false;
         break;
     }
     default:
         return;
     }
-    Dispatch(w_param, message, page_window);
+    auto handler = window_handler_map.find(page_window);
+    if (handler != window_handler_map.end() && handler->second)
+        handler->second->HandleMessageEvent(0, w_param, reinterpret_cast<platform::LPARAM>(message), page_window);
 }
 
-}  // namespace
-
-platform::LRESULT MouseMessageHookProc(int code, platform::WPARAM w_param, platform::LPARAM l_param) {
-    auto* message = reinterpret_cast<MSG*>(l_param);
-    if (code == platform::HC_ACTION && message) FilterMessage(w_param, message);
-    platform::HHOOK hook;
+void MouseMonitor::Report(WindowHandle page_window, const MSG* message, MouseReport& report) {
+    PageFacts page;
     {
-        std::lock_guard<std::mutex> lock(g_handler_count_mutex);
-        hook = g_message_hook;
+        std::lock_guard<std::mutex> lock(page_mutex);
+        auto it = page_facts.find(page_window);
+        if (it != page_facts.end()) page = it->second;
     }
-    return platform::CallNextHookEx(hook, code, w_param, l_param);
-}
-
-void CClientHandler::HandleMessageEvent(int, platform::WPARAM, platform::LPARAM l_param, platform::WindowHandle page_window) {
-    PageWindowState page;
-    if (!FindPageWindow(page_window, page) || !page.monitoring) {
-        OAK_LOG(5, "OakWebEngine::CClientHandler::HandleMessageEvent", "handle mouse message failed,widget:%lld",
-                static_cast<long long>(page.page));
-        return;
-    }
-    const auto* message = reinterpret_cast<const MSG*>(l_param);
-    if (!message) return;
+    report.page = page.page;
+    report.monitored = page.page != 0 && page.monitoring;
+    if (!report.monitored || !message) return;
     QRect window;
     // A window without area has no coordinates to scale into.
     if (!platform::GetWindowRect(page_window, window) || window.width() == 0 || window.height() == 0) return;
-    const int x = page.width * (int(message->pt.x) - window.left()) / window.width();
-    const int y = page.height * (int(message->pt.y) - window.top()) / window.height();
-    const bool inside = QRect(window.left(), window.top(), window.width(), window.height())
-                            .contains(int(message->pt.x), int(message->pt.y));
+    const int x = page.size.width() * (int(message->pt.x) - window.left()) / window.width();
+    const int y = page.size.height() * (int(message->pt.y) - window.top()) / window.height();
+    auto add = [&report, x, y](int code) { report.events[report.count++] = MouseEvent{code, x, y}; };
     switch (message->message) {
-    case platform::WM_LBUTTONDOWN: emit SignalMouseEvent(0, 0, x, y); break;
+    case platform::WM_LBUTTONDOWN: add(0); break;
     case platform::WM_LBUTTONUP:
-        emit SignalMouseEvent(1, 0, x, y);
-        if (!inside) {
-            g_mouse_tracking_map[page_window] = false;
-            emit SignalMouseEvent(4, 0, x, y);
+        add(1);
+        if (!QRect(window.left(), window.top(), window.width(), window.height())
+                 .contains(int(message->pt.x), int(message->pt.y))) {
+            mouse_tracking_map[page_window] = false;
+            add(4);
         }
         break;
-    case platform::WM_MOUSEMOVE: emit SignalMouseEvent(2, 0, x, y); break;
-    case platform::WM_MOUSEHOVER: emit SignalMouseEvent(3, 0, x, y); break;
-    case platform::WM_MOUSELEAVE: emit SignalMouseEvent(4, 0, x, y); break;
-    case platform::WM_LBUTTONDBLCLK: emit SignalMouseEvent(5, 0, x, y); break;
-    case platform::WM_MOUSEWHEEL: emit SignalMouseEvent(6, 0, x, y); break;
+    case platform::WM_MOUSEMOVE: add(2); break;
+    case platform::WM_MOUSEHOVER: add(3); break;
+    case platform::WM_MOUSELEAVE: add(4); break;
+    case platform::WM_LBUTTONDBLCLK: add(5); break;
+    case platform::WM_MOUSEWHEEL: add(6); break;
     default: break;
     }
+}
+
+platform::LRESULT MouseMessageHookProc(int code, platform::WPARAM w_param, platform::LPARAM l_param) {
+    return MouseMonitor::Instance().OnHookMessage(code, w_param, l_param);
 }
 
 }  // namespace OakWebEngine

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QResizeEvent>
 
+#include <platform/Pixels.h>
 #include <platform/Windows.h>
 
 namespace OakWebEngine {
@@ -11,10 +12,8 @@ namespace {
 
 // Native windows are placed in screen pixels; the dialog's rectangle is in logical ones.
 CefRect ScreenRect(const QWidget* widget) {
-    const qreal ratio = widget->devicePixelRatioF() > 0 ? widget->devicePixelRatioF() : 1.0;
-    const QRect area = widget->rect();
-    return CefRect(qRound(area.x() * ratio), qRound(area.y() * ratio), qRound(area.width() * ratio),
-                   qRound(area.height() * ratio));
+    const QRect area = platform::ToScreenPixels(widget, widget->rect());
+    return CefRect(area.x(), area.y(), area.width(), area.height());
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "ClientHandler.h"
 #include "DisplayScale.h"
+#include "MouseMonitor.h"
 #include "OakLog.h"
-#include "PageWindows.h"
 #include "WebEnginePagePrivate.h"
 
 namespace OakWebEngine {
@@ -20,13 +20,9 @@ CefString ToCef(const QString& text) {
 }
 
 // Refreshes the mouse monitor's copy of the page, which the UI thread reads instead of the widget.
-void PublishMouseFacts(CWebEnginePage* page, CWebEnginePagePrivate* d) {
-    const platform::WindowHandle window = static_cast<platform::WindowHandle>(page->internalWinId());
-    if (d->published_window && d->published_window != window) ForgetPageWindow(d->published_window);
-    d->published_window = window;
-    if (window)
-        PublishPageWindow(window, PageWindowState{reinterpret_cast<std::intptr_t>(page), d->enable_mouse_event_monitor,
-                                                  page->width(), page->height()});
+void PublishMouseFacts(CWebEnginePage* page, const CWebEnginePagePrivate* d) {
+    MouseMonitor::Instance().PublishPage(page, static_cast<platform::WindowHandle>(page->internalWinId()),
+                                         d->enable_mouse_event_monitor, page->size());
 }
 
 }  // namespace
@@ -53,7 +49,7 @@ CWebEnginePage::CWebEnginePage(QWidget* parent) : QWidget(parent), d_ptr(new CWe
 }
 
 CWebEnginePage::~CWebEnginePage() {
-    ForgetPageWindow(d_ptr->published_window);
+    MouseMonitor::Instance().ForgetPage(this);
     // The handler can outlive the page: no callback may reach it from here on.
     d_ptr->client_handler->SetBeforeDownloadCallBack(nullptr);
     d_ptr->client_handler->SetDownloadUpdatedCallBack(nullptr);
@@ -219,19 +215,37 @@ bool CWebEnginePage::GetEnbaleMouseEventMonitor() {
 }
 
 void CWebEnginePage::RegisterBeforeDownload(std::function<void(std::shared_ptr<CCallBackBeforeDownloadInterface>)> func) {
-    host_before_download_callback = func;
+    if (!d_ptr) return;
+    std::lock_guard<std::mutex> lock(d_ptr->download_function_mutex);
+    host_before_download_callback.swap(func);
 }
 
 void CWebEnginePage::RegisterDownloadUpdated(std::function<void(std::shared_ptr<CCallBackDownloadUpdatedInterface>)> func) {
-    host_download_updated_callback = func;
+    if (!d_ptr) return;
+    std::lock_guard<std::mutex> lock(d_ptr->download_function_mutex);
+    host_download_updated_callback.swap(func);
 }
 
+// On the engine's thread: a copy runs, so the host may register another function meanwhile, or from
+// inside this one. The destructor clears the handler's forwarders first, so d_ptr outlives every call.
 void CWebEnginePage::OnBeforeDownload(void*, std::shared_ptr<CCallBackBeforeDownloadInterface> handle) {
-    if (d_ptr && host_before_download_callback) host_before_download_callback(handle);
+    if (!d_ptr) return;
+    std::function<void(std::shared_ptr<CCallBackBeforeDownloadInterface>)> callback;
+    {
+        std::lock_guard<std::mutex> lock(d_ptr->download_function_mutex);
+        callback = host_before_download_callback;
+    }
+    if (callback) callback(handle);
 }
 
 void CWebEnginePage::OnDownloadUpdated(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface> handle) {
-    if (d_ptr && host_download_updated_callback) host_download_updated_callback(handle);
+    if (!d_ptr) return;
+    std::function<void(std::shared_ptr<CCallBackDownloadUpdatedInterface>)> callback;
+    {
+        std::lock_guard<std::mutex> lock(d_ptr->download_function_mutex);
+        callback = host_download_updated_callback;
+    }
+    if (callback) callback(handle);
 }
 
 }  // namespace OakWebEngine

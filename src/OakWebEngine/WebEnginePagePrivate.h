@@ -2,12 +2,11 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
-
-#include <platform/Windows.h>
 
 #include "ClientHandler.h"
 #include "cef/cef_browser.h"
@@ -35,9 +34,10 @@ public:
     std::function<int(const QString&, const QStringList&)> js_callback;
     std::vector<EarlyScriptCall> early_script_calls;
     bool enable_mouse_event_monitor = true;
-    // The native window under which the mouse monitor's copy of the page is kept.
-    platform::WindowHandle published_window = 0;
     CWebDevToolDialog* dev_tool_dialog = nullptr;
+    // Guards the page's two host download functions: the engine's thread calls them while the host
+    // may register others.
+    std::mutex download_function_mutex;
 };
 
 }  // namespace OakWebEngine

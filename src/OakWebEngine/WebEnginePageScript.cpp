@@ -90,7 +90,10 @@ void CWebEnginePage::SetJavaScriptCallBack(const std::function<int(const QString
 }
 
 void CWebEnginePage::OnJSCallClientFunction(const QString& func_name, const QStringList& param_list) {
-    if (d_ptr && d_ptr->js_callback) d_ptr->js_callback(func_name, param_list);
+    if (!d_ptr || !d_ptr->js_callback) return;
+    // A copy runs: the callback may replace itself or delete the page before it returns.
+    const std::function<int(const QString&, const QStringList&)> callback = d_ptr->js_callback;
+    callback(func_name, param_list);
 }
 
 }  // namespace OakWebEngine

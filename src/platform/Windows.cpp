@@ -1,5 +1,7 @@
 #include <platform/Windows.h>
 
+#include <platform/Pixels.h>
+
 #include <mutex>
 
 #include <QGuiApplication>
@@ -82,9 +84,7 @@ bool GetWindowRect(WindowHandle window, QRect& rect) {
 bool MoveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint) {
     QWidget* widget = QWidget::find(window);
     if (!widget) return false;
-    // Screen pixels to the widget's logical coordinates.
-    const qreal ratio = widget->devicePixelRatioF() > 0 ? widget->devicePixelRatioF() : 1.0;
-    widget->setGeometry(QRect(qRound(x / ratio), qRound(y / ratio), qRound(width / ratio), qRound(height / ratio)));
+    widget->setGeometry(ToLogicalPixels(widget, QRect(x, y, width, height)));
     if (repaint) widget->update();
     return true;
 }

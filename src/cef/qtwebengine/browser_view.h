@@ -73,7 +73,7 @@ private:
     void FinishLoad(const QString& error_name, int sequence);
     void OnUrlChanged(const QUrl& url);
     void OnTitleChanged(const QString& title);
-    void OnBridgeMessage(const QVariantMap& message);
+    void OnBridgeMessage(const QString& header, const QString& args);
     void ReportIcons();
     void UpdateHistoryState(bool is_loading);
     void OnKeyPress(QKeyEvent* event);

@@ -72,7 +72,7 @@ void BrowserView::OnLoadFinished(bool ok) {
     }
     // Qt gives no error code: the error page that Chromium shows names it.
     QPointer<BrowserView> self(this);
-    page_->runJavaScript(ErrorNameProbe(), [self, sequence](const QVariant& name) {
+    page_->runJavaScript(ErrorNameProbe(), QWebEngineScript::ApplicationWorld, [self, sequence](const QVariant& name) {
         if (self) self->FinishLoad(name.toString().isEmpty() ? QStringLiteral("-") : name.toString(), sequence);
     });
 }
@@ -110,7 +110,7 @@ void BrowserView::FinishLoad(const QString& error_name, int sequence) {
 
 void BrowserView::ReportIcons() {
     QPointer<BrowserView> self(this);
-    page_->runJavaScript(IconUrlsProbe(), [self](const QVariant& result) {
+    page_->runJavaScript(IconUrlsProbe(), QWebEngineScript::ApplicationWorld, [self](const QVariant& result) {
         if (!self) return;
         std::vector<CefString> urls;
         for (const QVariant& url : result.toList()) urls.push_back(ToCef(url.toString()));

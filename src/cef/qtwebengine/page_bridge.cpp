@@ -1,8 +1,14 @@
 #include "page_bridge.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWebChannel>
 #include <QWebEngineScriptCollection>
 
+#include <OakBase/VrexFormatLog.h>
+
+#include "../bridge_protocol.h"
 #include "../cef_qstring.h"
 #include "../net_errors.h"
 #include "browser_view.h"
@@ -13,19 +19,45 @@ namespace cefrt {
 
 namespace {
 
-// A page-side argument, tagged by the page script, as a process-message value.
-void AppendArgument(CefRefPtr<CefListValue> list, size_t index, const QVariant& tagged) {
-    const QVariantList pair = tagged.toList();
-    const QString tag = pair.value(0).toString();
-    const QVariant value = pair.value(1);
-    if (tag == "b") list->SetBool(index, value.toBool());
-    else if (tag == "i") list->SetInt(index, value.toInt());
-    else if (tag == "d") list->SetDouble(index, value.toDouble());
-    else if (tag == "D") {
-        const QString text = value.toString();
-        list->SetDouble(index, text == "NaN" ? qQNaN() : (text.startsWith('-') ? -qInf() : qInf()));
-    } else if (tag == "s") list->SetString(index, ToCef(value.toString()));
-    else list->SetNull(index);
+using namespace bridge;
+
+const char kReceived[] = "cefrt::BrowserView::OnBridgeMessage";
+
+// Page text in a log line stays on that line.
+std::string OneLine(QString text) {
+    text.replace('\\', QLatin1String("\\\\")).replace('\n', QLatin1String("\\n")).replace('\r', QLatin1String("\\r"));
+    return text.toStdString();
+}
+
+// The page's tagged arguments as process-message values; false when they are not what the page script
+// sends (anything else did not come from executeCefFunction, or the channel emptied it on the way).
+bool AppendArguments(CefRefPtr<CefListValue> list, const QString& args) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(args.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) return false;
+    const QJsonArray tagged = document.array();
+    // Qt 5's JSON empties a string too long for it instead of failing: the text must account for what
+    // was parsed (each character takes at most six in JSON, each argument a few more).
+    qint64 parsed_text = 0;
+    for (const QJsonValue& pair : tagged) parsed_text += pair.toArray().at(1).toString().size();
+    if (args.size() > 6 * parsed_text + 32 * qint64(tagged.size()) + 2) return false;
+    for (int i = 0; i < tagged.size(); ++i) {
+        const QJsonArray pair = tagged[i].toArray();
+        const QString tag = pair.at(0).toString();
+        const QJsonValue value = pair.at(1);
+        const size_t index = size_t(i);
+        if (tag == QLatin1String(kTagBool) && value.isBool()) list->SetBool(index, value.toBool());
+        else if (tag == QLatin1String(kTagInt) && value.isDouble()) list->SetInt(index, value.toInt());
+        else if (tag == QLatin1String(kTagDouble) && value.isDouble()) list->SetDouble(index, value.toDouble());
+        else if (tag == QLatin1String(kTagNonFinite) && value.isString())
+            list->SetDouble(index, value.toString() == QLatin1String("NaN")
+                                       ? qQNaN()
+                                       : (value.toString().startsWith('-') ? -qInf() : qInf()));
+        else if (tag == QLatin1String(kTagString) && value.isString()) list->SetString(index, ToCef(value.toString()));
+        else if (tag == QLatin1String(kTagNull)) list->SetNull(index);
+        else return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -34,8 +66,9 @@ void BrowserView::SetUpBridge() {
     auto* channel = new QWebChannel(page_);
     bridge_ = new PageBridge(this);
     channel->registerObject(QStringLiteral("oakBridge"), bridge_);
-    page_->setWebChannel(channel);
-    page_->scripts().insert(BridgeScript());
+    // Only the application world gets the channel: the page's own scripts cannot reach it.
+    page_->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+    for (const QWebEngineScript& script : BridgeScripts()) page_->scripts().insert(script);
     connect(bridge_, &PageBridge::received, this, &BrowserView::OnBridgeMessage);
 }
 
@@ -44,21 +77,37 @@ void BrowserView::SendToPage(const QString& name, const QVariantList& args) {
     if (bridge_) emit bridge_->message(name, args);
 }
 
-void BrowserView::OnBridgeMessage(const QVariantMap& message) {
-    const QString kind = message.value("kind").toString();
-    CefRefPtr<FrameImpl> frame = message.value("top").toBool()
-                                     ? browser_->main_frame()
-                                     : browser_->SubFrame(message.value("key").toString());
+// From the top frame's bridge: its own messages, and subframes' under the key of the real sending frame.
+void BrowserView::OnBridgeMessage(const QString& header_text, const QString& args) {
+    const QJsonObject header = QJsonDocument::fromJson(header_text.toUtf8()).object();
+    const QString kind = header.value(QLatin1String(kFieldKind)).toString();
+    const bool from_subframe = header.contains(QLatin1String(kFieldKey));
+    const QString url = header.value(QLatin1String(kFieldUrl)).toString();
+    if (from_subframe && !header.value(QLatin1String(kFieldOriginOk)).toBool()) {
+        CEFRT_LOG(4, kReceived, "A frame reported an address outside its own origin; dropped.url:%s",
+                  OneLine(url).c_str());
+        return;
+    }
+    CefRefPtr<FrameImpl> frame =
+        from_subframe ? browser_->SubFrame(header.value(QLatin1String(kFieldKey)).toString()) : browser_->main_frame();
     if (!frame->IsMain()) {
-        frame->SetURL(ToCef(message.value("url").toString()));
-        frame->SetName(ToCef(message.value("name").toString()));
+        frame->SetURL(ToCef(url));
+        frame->SetName(ToCef(header.value(QLatin1String(kFieldName)).toString()));
     }
 
-    if (kind == "call" || kind == "pid") {
+    if (kind == QLatin1String(kKindCall) || kind == QLatin1String(kKindPid)) {
         CefRefPtr<CefProcessMessage> process_message =
-            CefProcessMessage::Create(kind == "call" ? "executeCefFunction" : "GetMainProcessID");
-        const QVariantList args = message.value("args").toList();
-        for (int i = 0; i < args.size(); ++i) AppendArgument(process_message->GetArgumentList(), size_t(i), args[i]);
+            CefProcessMessage::Create(kind == QLatin1String(kKindCall) ? kMessageCall : kMessagePid);
+        if (header.contains(QLatin1String(kFieldOversize))) {
+            CEFRT_LOG(4, kReceived, "A page call is too large for the channel (%.0f characters); the whole call is dropped.",
+                      header.value(QLatin1String(kFieldOversize)).toDouble());
+            return;
+        }
+        if (!AppendArguments(process_message->GetArgumentList(), args)) {
+            CEFRT_LOG(4, kReceived, "A page call arrived incomplete or malformed (%lld characters); the whole call is dropped.",
+                      static_cast<long long>(args.size()));
+            return;
+        }
         CefRefPtr<BrowserImpl> browser = browser_;
         CefRefPtr<CefClient> client = browser->GetClient();
         if (client) {
@@ -68,24 +117,25 @@ void BrowserView::OnBridgeMessage(const QVariantMap& message) {
         }
         return;
     }
-    if (kind != "frame" || frame->IsMain()) return;
+    // Frame events come from subframes only: the main frame's come from the engine.
+    if (kind != QLatin1String(kKindFrame) || frame->IsMain()) return;
 
-    const QString event = message.value("event").toString();
-    if (event == "start") {
-        const CefString url = frame->GetURL();
-        Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler, [frame, url](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
-            h->OnAddressChange(b.get(), frame.get(), url);
+    const QString event = header.value(QLatin1String(kFieldEvent)).toString();
+    if (event == QLatin1String(kFrameStart)) {
+        const CefString address = frame->GetURL();
+        Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler, [frame, address](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
+            h->OnAddressChange(b.get(), frame.get(), address);
         });
         Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
             h->OnLoadStart(b.get(), frame.get(), 0);
         });
-    } else if (event == "end") {
+    } else if (event == QLatin1String(kFrameEnd)) {
         Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
             h->OnLoadEnd(b.get(), frame.get(), 0);
         });
-    } else if (event == "error") {
-        const QString name = message.value("error").toString();
-        QString failed = message.value("failedUrl").toString();
+    } else if (event == QLatin1String(kFrameError)) {
+        const QString name = header.value(QLatin1String(kFieldError)).toString();
+        QString failed = header.value(QLatin1String(kFieldFailedUrl)).toString();
         if (failed.isEmpty() && page_) failed = page_->last_subframe_request().toString();
         const int code = NetErrorCode(name);
         const CefString text = ToCef("net::" + name);

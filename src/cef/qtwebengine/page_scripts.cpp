@@ -1,6 +1,10 @@
 #include "page_scripts.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "../bridge_protocol.h"
 
 namespace cefrt {
 
@@ -21,6 +25,34 @@ QString Probe(const QString& name) {
     const int body = start + marker.size();
     const int end = probes.indexOf(QStringLiteral("// @"), body);
     return probes.mid(body, end < 0 ? -1 : end - body).trimmed();
+}
+
+// The longest arguments text the channel carries whole: Qt 5's JSON holds at most 2^27 bytes of UTF-16.
+#if QT_VERSION_MAJOR >= 6
+constexpr qint64 kChannelArgsLimit = qint64(1) << 30;
+#else
+constexpr qint64 kChannelArgsLimit = qint64(1) << 25;
+#endif
+
+// The bridge protocol's names as a script statement: var PROTOCOL = {...};
+QString ProtocolDeclaration() {
+    QJsonObject names;
+#define CEFRT_BRIDGE_JS_NAME(id, text) names.insert(QStringLiteral(#id), QStringLiteral(text));
+    CEFRT_BRIDGE_PROTOCOL(CEFRT_BRIDGE_JS_NAME)
+#undef CEFRT_BRIDGE_JS_NAME
+    return QStringLiteral("var PROTOCOL = %1; var ARGS_LIMIT = %2;")
+        .arg(QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)))
+        .arg(kChannelArgsLimit);
+}
+
+QWebEngineScript DocumentScript(const QString& name, const QString& source, quint32 world) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(world);
+    script.setRunsOnSubFrames(true);
+    return script;
 }
 
 }  // namespace
@@ -45,21 +77,22 @@ QString CallResultScript(const QString& token) {
     return probe.arg(token);
 }
 
-QWebEngineScript BridgeScript() {
-    static const QString source = [] {
-        QString text = ReadResource(QStringLiteral(":/oakcef/scripts/bridge.js"));
-        text.replace(QStringLiteral("// @QWEBCHANNEL@"), ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
-        text.replace(QStringLiteral("// @ERROR_NAME_PROBE@"),
-                     QStringLiteral("var errorName = function () { return %1; };").arg(ErrorNameProbe()));
-        return text;
+QList<QWebEngineScript> BridgeScripts() {
+    // Made once per process: every page gets the same two scripts.
+    static const QList<QWebEngineScript> scripts = [] {
+        const QString protocol = ProtocolDeclaration();
+        QString api = ReadResource(QStringLiteral(":/oakcef/scripts/page_api.js"));
+        api.replace(QStringLiteral("// @PROTOCOL@"), protocol);
+        QString bridge = ReadResource(QStringLiteral(":/oakcef/scripts/bridge.js"));
+        bridge.replace(QStringLiteral("// @PROTOCOL@"), protocol);
+        bridge.replace(QStringLiteral("// @QWEBCHANNEL@"), ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
+        bridge.replace(QStringLiteral("// @ERROR_NAME_PROBE@"),
+                       QStringLiteral("var errorName = function () { return %1; };").arg(ErrorNameProbe()));
+        return QList<QWebEngineScript>{
+            DocumentScript(QStringLiteral("oak-page-api"), api, QWebEngineScript::MainWorld),
+            DocumentScript(QStringLiteral("oak-bridge"), bridge, QWebEngineScript::ApplicationWorld)};
     }();
-    QWebEngineScript script;
-    script.setName(QStringLiteral("oak-bridge"));
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(true);
-    return script;
+    return scripts;
 }
 
 }  // namespace cefrt

@@ -1,13 +1,8 @@
-// Probes that the runtime runs in a page's main world; each is one expression.
+// Probes that the runtime runs in a page's application world, where the page cannot change what they
+// read; each is one expression.
 // @ERROR_NAME@
 (function () {
     if (!String(location.href).startsWith('chrome-error:')) return '';
-    try {
-        if (window.loadTimeData) {
-            var code = loadTimeData.getValue('errorCode');
-            if (code) return String(code);
-        }
-    } catch (e) { }
     var node = document.querySelector('.error-code');
     return node ? node.textContent.trim() : 'ERR_FAILED';
 })()
