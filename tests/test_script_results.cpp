@@ -1,6 +1,7 @@
 // Host calls that bring the page function's value back, and page calls that say which frame made them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include <QCoreApplication>
@@ -182,4 +183,60 @@ TEST_F(ScriptResults, ANewDocumentCannotAnswerForTheOneThatWasCalled) {
                              " { value: function () { return { v: 'forged' }; } });</script>", {}});
     ASSERT_TRUE(window_->LoadAndWait(server.Url("/called")));
     EXPECT_EQ(Describe(Answer(Call("never", {}))), "invalid");
+}
+
+namespace {
+
+struct FrameCall {
+    QString name;
+    QStringList params;
+    QString frame_url;
+    bool is_main_frame;
+};
+
+}  // namespace
+
+TEST(FrameCalls, EachCallSaysWhichFrameMadeIt) {
+    ASSERT_TRUE(oaktest::StartEngine());
+    oaktest::HttpServer other_origin;
+    other_origin.Route("/child", {200, "text/html", "<script>executeCefFunction('fromFrame', 'child')</script>", {}});
+    oaktest::HttpServer top;
+    top.Route("/top", {200, "text/html",
+                       ("<script>executeCefFunction('fromTop', 'top')</script><iframe src='" +
+                        other_origin.Url("/child") + "'></iframe>").toUtf8(),
+                       {}});
+    oaktest::PageWindow window;
+    std::vector<FrameCall> calls;
+    std::vector<QString> plain;
+    window.page()->SetJavaScriptCallBack([&](const QString& name, const QStringList&) {
+        plain.push_back(name);
+        return 0;
+    });
+    window.page()->SetJavaScriptCallBackWithFrame(
+        [&](const QString& name, const QStringList& params, const QString& frame_url, bool is_main_frame) {
+            EXPECT_EQ(plain.size(), calls.size() + 1) << "the plain callback hears each call first";
+            calls.push_back({name, params, frame_url, is_main_frame});
+            return 0;
+        });
+    ASSERT_TRUE(window.page()->Load(top.Url("/top")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return calls.size() >= 2; }));
+    std::map<QString, FrameCall> by_name;
+    for (const FrameCall& call : calls) by_name[call.name] = call;
+    ASSERT_EQ(by_name.count("fromTop"), 1u);
+    ASSERT_EQ(by_name.count("fromFrame"), 1u);
+    EXPECT_EQ(by_name["fromTop"].frame_url, top.Url("/top"));
+    EXPECT_TRUE(by_name["fromTop"].is_main_frame);
+    EXPECT_EQ(by_name["fromTop"].params, QStringList{"top"});
+    EXPECT_EQ(by_name["fromFrame"].frame_url, other_origin.Url("/child"));
+    EXPECT_FALSE(by_name["fromFrame"].is_main_frame);
+    EXPECT_EQ(by_name["fromFrame"].params, QStringList{"child"});
+
+    // Without the frame form set, calls still reach the plain callback alone.
+    window.page()->SetJavaScriptCallBackWithFrame(nullptr);
+    calls.clear();
+    plain.clear();
+    window.page()->Load(top.Url("/top"));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return plain.size() >= 2; }));
+    oaktest::Spin(100);
+    EXPECT_TRUE(calls.empty());
 }

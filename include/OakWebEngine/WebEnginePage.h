@@ -247,6 +247,27 @@ public:
     void SetJavaScriptCallBack(const std::function<int(const QString&, const QStringList&)>& callback);
 
     /**
+     * @brief Sets a second function for the page's calls of `executeCefFunction`, one that is also told
+     *     which frame called.
+     *
+     * Receives the same calls as the function of SetJavaScriptCallBack(), with the same name and
+     * parameters, on the GUI thread and in order, and in addition the address of the document that made
+     * the call and whether that document is the main frame's. The address is the engine's record of the
+     * frame (the main frame's current URL; for an iframe, the address of the document that called, as
+     * checked against the frame's origin), never a value the page passes; compare its scheme, host and
+     * port (QUrl) rather than its text to decide whether to trust a call. Both functions may be set:
+     * each call then reaches the function of SetJavaScriptCallBack() first and this one after it. The
+     * return value of `callback` is not used, and setting it logs nothing beyond the call's own line.
+     * @param callback receives the function name, the parameters, the calling frame's URL and true for
+     *     the main frame; an empty function removes the earlier one. Replaces the function set before.
+     * @warning A frame can still call with any name and parameters; a page can navigate its iframes, and
+     *     a call made just as the main frame navigates can carry the new document's address.
+     */
+    void SetJavaScriptCallBackWithFrame(
+        const std::function<int(const QString& func, const QStringList& params, const QString& frame_url,
+                                bool is_main_frame)>& callback);
+
+    /**
      * @brief Sets the function that decides, for each download, whether and where it is saved.
      *
      * When the page starts a download (a link with a download attribute, a response with
@@ -565,6 +586,8 @@ private:
 private slots:
     void OnBrowserCreated(void* ptr_cefBroser);
     void OnJSCallClientFunction(const QString& func_name, const QStringList& param_list);
+    void OnJSCallFromFrame(const QString& func_name, const QStringList& param_list, const QString& frame_url,
+                           bool is_main_frame);
     void OnConsoleMessage(int level, const QString& message, const QString& source);
     void OnMouseEvent(int event_type, int mouse_type, int x_pos, int y_pos);
     void OnKeyPressEvent(int key);

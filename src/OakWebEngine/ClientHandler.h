@@ -99,6 +99,8 @@ public:
 signals:
     void SignalBrowserCreated(void* ptr_cefBrowser);
     void SignalJSCallClientFunction(QString func_name, QStringList param_list);
+    // The same call, with the URL of the frame that made it and whether that is the main frame.
+    void SignalJSCallFromFrame(QString func_name, QStringList param_list, QString frame_url, bool is_main_frame);
     void SignalReceiveConsoleMessage(int level, QString message, QString source);
     void SignalMouseEvent(int event_type, int mouse_type, int x_pos, int y_pos);
     void SignalKeyPressEvent(int key);

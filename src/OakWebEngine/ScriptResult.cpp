@@ -4,15 +4,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "CefText.h"
 #include "OakLog.h"
 
 namespace OakWebEngine {
 
 namespace {
-
-QString FromCef(const CefString& text) {
-    return QString::fromStdU16String(text.ToString16());
-}
 
 QVariant ToVariant(const CefRefPtr<CefValue>& value) {
     if (!value) return QVariant::fromValue(nullptr);
@@ -20,7 +17,7 @@ QVariant ToVariant(const CefRefPtr<CefValue>& value) {
     case VTYPE_BOOL: return value->GetBool();
     case VTYPE_INT: return value->GetInt();
     case VTYPE_DOUBLE: return value->GetDouble();
-    case VTYPE_STRING: return FromCef(value->GetString());
+    case VTYPE_STRING: return ToQString(value->GetString());
     case VTYPE_LIST: {
         QVariantList items;
         CefRefPtr<CefListValue> list = value->GetList();
@@ -32,7 +29,7 @@ QVariant ToVariant(const CefRefPtr<CefValue>& value) {
         CefRefPtr<CefDictionaryValue> dictionary = value->GetDictionary();
         CefDictionaryValue::KeyList keys;
         dictionary->GetKeys(keys);
-        for (const CefString& key : keys) items.insert(FromCef(key), ToVariant(dictionary->GetValue(key)));
+        for (const CefString& key : keys) items.insert(ToQString(key), ToVariant(dictionary->GetValue(key)));
         return items;
     }
     default: return QVariant::fromValue(nullptr);
@@ -64,7 +61,7 @@ void CScriptResult::OnEvaluated(CefRefPtr<CefValue> result, const CefString& err
     if (answered_) return;
     if (!error.empty()) {
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, function name: %s, %s.",
-                func_.toStdString().c_str(), ForLog(FromCef(error)).c_str());
+                func_.toStdString().c_str(), ForLog(ToQString(error)).c_str());
         Fail();
         return;
     }

@@ -31,6 +31,7 @@ CWebEnginePage::CWebEnginePage(QWidget* parent) : QWidget(parent), d_ptr(new CWe
     CClientHandler* handler = d_ptr->client_handler.get();
     connect(handler, &CClientHandler::SignalBrowserCreated, this, &CWebEnginePage::OnBrowserCreated);
     connect(handler, &CClientHandler::SignalJSCallClientFunction, this, &CWebEnginePage::OnJSCallClientFunction);
+    connect(handler, &CClientHandler::SignalJSCallFromFrame, this, &CWebEnginePage::OnJSCallFromFrame);
     connect(handler, &CClientHandler::SignalReceiveConsoleMessage, this, &CWebEnginePage::OnConsoleMessage);
     connect(handler, &CClientHandler::SignalMouseEvent, this, &CWebEnginePage::OnMouseEvent);
     connect(handler, &CClientHandler::SignalKeyPressEvent, this, &CWebEnginePage::OnKeyPressEvent);

@@ -32,6 +32,7 @@ public:
     CefRefPtr<CefBrowser> cef_browser;
     CefRefPtr<CClientHandler> client_handler{new CClientHandler()};
     std::function<int(const QString&, const QStringList&)> js_callback;
+    std::function<int(const QString&, const QStringList&, const QString&, bool)> js_frame_callback;
     std::vector<EarlyScriptCall> early_script_calls;
     bool enable_mouse_event_monitor = true;
     CWebDevToolDialog* dev_tool_dialog = nullptr;

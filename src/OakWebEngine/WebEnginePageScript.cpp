@@ -96,4 +96,20 @@ void CWebEnginePage::OnJSCallClientFunction(const QString& func_name, const QStr
     callback(func_name, param_list);
 }
 
+void CWebEnginePage::SetJavaScriptCallBackWithFrame(
+    const std::function<int(const QString&, const QStringList&, const QString&, bool)>& callback) {
+    if (!d_ptr) return;
+    std::function<int(const QString&, const QStringList&, const QString&, bool)> copy = callback;
+    d_ptr->js_frame_callback.swap(copy);
+}
+
+void CWebEnginePage::OnJSCallFromFrame(const QString& func_name, const QStringList& param_list,
+                                       const QString& frame_url, bool is_main_frame) {
+    if (!d_ptr || !d_ptr->js_frame_callback) return;
+    // A copy runs: the callback may replace itself or delete the page before it returns.
+    const std::function<int(const QString&, const QStringList&, const QString&, bool)> callback =
+        d_ptr->js_frame_callback;
+    callback(func_name, param_list, frame_url, is_main_frame);
+}
+
 }  // namespace OakWebEngine
