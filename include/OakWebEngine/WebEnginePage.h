@@ -268,6 +268,50 @@ public:
                                 bool is_main_frame)>& callback);
 
     /**
+     * @brief Sets the page's zoom factor, as Ctrl+plus and Ctrl+minus do in a browser.
+     *
+     * The page lays itself out for the zoomed size: at 2, a 800-pixel-wide page shows a 400 CSS-pixel
+     * wide viewport (window.innerWidth) at twice the size. The factor stays with this page across
+     * navigations, to other sites too, until it is set again. Asynchronous: SignalZoomFactorChange()
+     * follows once the page shows the new factor. Before SignalWebPageCreated() the factor is kept and
+     * becomes the browser's first one. Logs the factor at level 2.
+     * @param zoom_factor 1 is 100 %; from 0.25 to 5, inclusive.
+     * @return false for a factor outside 0.25 to 5 (or not a number), with a level-4 line "SetZoomFactor
+     *     failed, zoom factor F is outside 0.25 to 5."; the factor is then unchanged.
+     */
+    bool SetZoomFactor(double zoom_factor);
+
+    /**
+     * @brief Gives the page's zoom factor: the one last set, or the one the user zoomed to with
+     * Ctrl+wheel once SignalZoomFactorChange() has told it; 1 for a new page.
+     */
+    double GetZoomFactor();
+
+    /**
+     * @brief Finds text in the page, as a browser's find bar does, and selects the match it moves to.
+     *
+     * The first call with a text selects its first match after the current selection; each further call
+     * with the same text moves to the next match (`forward`) or the previous one, wrapping around; a new
+     * text starts over. The page's iframes are searched too. Asynchronous: SignalFindResult() gives the
+     * number of matches and the position of the selected one. Nothing is logged for a search.
+     * @param text the text to find; matched anywhere within words.
+     * @param forward true for the next match, false for the previous one.
+     * @param case_sensitive true to match letter case exactly; false treats "Apple" and "apple" alike.
+     * @return false before SignalWebPageCreated() ("FindText failed, cef browser is NULL.") or for an
+     *     empty text ("FindText failed, the text is empty."), each with a level-4 line; nothing is
+     *     searched then.
+     */
+    bool FindText(const QString& text, bool forward, bool case_sensitive);
+
+    /**
+     * @brief Ends finding: the page no longer highlights the matches; SignalFindResult() reports 0 of 0.
+     * @param clear_selection true also deselects the match that was selected last; false leaves it
+     *     selected, as a browser does when its find bar closes.
+     * @return false before SignalWebPageCreated().
+     */
+    bool StopFinding(bool clear_selection);
+
+    /**
      * @brief Sets the function that decides, for each download, whether and where it is saved.
      *
      * When the page starts a download (a link with a download attribute, a response with
@@ -552,6 +596,25 @@ signals:
      */
     void SignalFaviconURLChange(QVariant);
 
+    /**
+     * @brief The page's zoom factor changed: through SetZoomFactor(), or because the user zoomed with
+     * Ctrl and the mouse wheel (noticed a fraction of a second later).
+     *
+     * Not emitted when a factor is set that the page has already.
+     * @param zoom_factor the new factor; 1 is 100 %.
+     */
+    void SignalZoomFactorChange(double zoom_factor);
+
+    /**
+     * @brief The outcome of a FindText() or StopFinding() call, once the whole page has been searched.
+     *
+     * @param active_match the position of the selected match among all matches, from 1; 0 when
+     *     nothing matched, and after StopFinding().
+     * @param match_count the number of matches in the page, its iframes included; 0 when nothing
+     *     matched, and after StopFinding().
+     */
+    void SignalFindResult(int active_match, int match_count);
+
 protected:
     /**
      * @brief Paints the widget as QWidget does; the browser's window paints the page itself.
@@ -598,6 +661,8 @@ private slots:
     void OnTitleChange(const QString& qstr_title);
     void OnAddressChange(void* ptr_cefBrowser, const QString& qstr_url);
     void OnFaviconURLChange(void* ptr_cefBrowser, QVariant);
+    void OnZoomFactorChange(double zoom_factor);
+    void OnFindResult(int active_match, int match_count);
 
 private:
     CWebEnginePagePrivate* d_ptr;

@@ -42,6 +42,8 @@ CWebEnginePage::CWebEnginePage(QWidget* parent) : QWidget(parent), d_ptr(new CWe
     connect(handler, &CClientHandler::SignalTitleChange, this, &CWebEnginePage::OnTitleChange);
     connect(handler, &CClientHandler::SignalAddressChange, this, &CWebEnginePage::OnAddressChange);
     connect(handler, &CClientHandler::SignalFaviconURLChange, this, &CWebEnginePage::OnFaviconURLChange);
+    connect(handler, &CClientHandler::SignalZoomFactorChange, this, &CWebEnginePage::OnZoomFactorChange);
+    connect(handler, &CClientHandler::SignalFindResult, this, &CWebEnginePage::OnFindResult);
 
     using namespace std::placeholders;
     handler->SetBeforeDownloadCallBack(std::bind(&CWebEnginePage::OnBeforeDownload, this, _1, _2));
@@ -112,6 +114,7 @@ void CWebEnginePage::OnBrowserCreated(void* ptr_cefBroser) {
     d_ptr->cef_browser = static_cast<CefBrowser*>(ptr_cefBroser);
     resizeEvent(nullptr);
     d_ptr->is_creating.store(false);
+    if (d_ptr->zoom_factor != 1.0) d_ptr->cef_browser->GetHost()->SetZoomFactor(d_ptr->zoom_factor);
     std::vector<EarlyScriptCall> early_calls;
     early_calls.swap(d_ptr->early_script_calls);
     if (CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame())

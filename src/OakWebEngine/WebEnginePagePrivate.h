@@ -35,6 +35,8 @@ public:
     std::function<int(const QString&, const QStringList&, const QString&, bool)> js_frame_callback;
     std::vector<EarlyScriptCall> early_script_calls;
     bool enable_mouse_event_monitor = true;
+    // Set before the browser exists, it is the browser's first zoom factor.
+    double zoom_factor = 1.0;
     CWebDevToolDialog* dev_tool_dialog = nullptr;
     // Guards the page's two host download functions: the engine's thread calls them while the host
     // may register others.

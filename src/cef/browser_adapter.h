@@ -36,6 +36,11 @@ public:
     // runs once: ok with the value (a Promise's settled value), or not ok with the reason.
     using EvaluateDone = std::function<void(bool ok, const QVariant& value, const QString& error)>;
     virtual void Evaluate(const QString& expression, EvaluateDone done) = 0;
+    // The page's zoom factor; the adapter keeps BrowserState::zoom_factor to what the page shows.
+    virtual void SetZoomFactor(double zoom_factor) = 0;
+    // Find in page; every request is answered with CefFindHandler::OnFindResult.
+    virtual void Find(const QString& text, bool forward, bool match_case) = 0;
+    virtual void StopFinding(bool clear_selection) = 0;
     // Hands a process message to the page's script side.
     virtual void SendToPage(const QString& name, const QVariantList& args) = 0;
     // Destroys the window with its page; the client hears OnBeforeClose. Safe to call twice.

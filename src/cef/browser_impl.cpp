@@ -238,6 +238,29 @@ bool BrowserImpl::HasDevTools() {
     return state_->adapter && state_->adapter->HasDevTools();
 }
 
+void BrowserImpl::SetZoomFactor(double zoom_factor) {
+    {
+        // Read back at once, before the page has applied it.
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->zoom_factor = zoom_factor;
+    }
+    PostToAdapter([zoom_factor](BrowserAdapter* adapter) { adapter->SetZoomFactor(zoom_factor); });
+}
+
+double BrowserImpl::GetZoomFactor() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->zoom_factor;
+}
+
+void BrowserImpl::Find(const CefString& searchText, bool forward, bool matchCase, bool) {
+    const QString text = FromCef(searchText);
+    PostToAdapter([text, forward, matchCase](BrowserAdapter* adapter) { adapter->Find(text, forward, matchCase); });
+}
+
+void BrowserImpl::StopFinding(bool clearSelection) {
+    PostToAdapter([clearSelection](BrowserAdapter* adapter) { adapter->StopFinding(clearSelection); });
+}
+
 bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> client, const QUrl& url,
                          const CefBrowserSettings& settings) {
     if (!client || !Runtime::Get().running) return false;

@@ -34,6 +34,7 @@ struct BrowserState {
     BrowserAdapter* adapter = nullptr;  // GUI thread only; cleared when the browser closes
     BrowserImpl* browser = nullptr;  // cleared when the browser object goes
     bool devtools_open = false;
+    double zoom_factor = 1.0;
 };
 
 class FrameImpl : public CefFrame {
@@ -91,6 +92,10 @@ public:
                       const CefBrowserSettings& settings, const CefPoint& inspect_element_at) override;
     void CloseDevTools() override;
     bool HasDevTools() override;
+    void SetZoomFactor(double zoom_factor) override;
+    double GetZoomFactor() override;
+    void Find(const CefString& searchText, bool forward, bool matchCase, bool findNext) override;
+    void StopFinding(bool clearSelection) override;
 
     const std::shared_ptr<BrowserState>& state() const { return state_; }
     CefRefPtr<FrameImpl> main_frame() const { return main_frame_; }

@@ -41,6 +41,7 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
     if (inspected_) inspected_->setDevToolsPage(page_);
     else SetUpBridge();
     ConnectLoadEvents();
+    ConnectPageTools();
     connect(host_, &QObject::destroyed, this, [this] {
         // The parent window went first: the view and page went with it.
         view_ = nullptr;

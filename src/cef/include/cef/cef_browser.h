@@ -98,6 +98,16 @@ public:
                               const CefBrowserSettings& settings, const CefPoint& inspect_element_at) = 0;
     virtual void CloseDevTools() = 0;
     virtual bool HasDevTools() = 0;
+    // Beyond CEF's API, which speaks zoom levels: the page's zoom as a factor (1 is 100 %), which Qt
+    // WebEngine takes from 0.25 to 5 and keeps across navigations. The client hears
+    // CefDisplayHandler::OnZoomFactorChange once the page shows it.
+    virtual void SetZoomFactor(double zoom_factor) = 0;
+    // The factor last set or last reported by the engine.
+    virtual double GetZoomFactor() = 0;
+    // Finds `searchText` in the page (its frames included), from the current match forward or backward;
+    // the client hears CefFindHandler::OnFindResult. The same text again moves to the next match.
+    virtual void Find(const CefString& searchText, bool forward, bool matchCase, bool findNext) = 0;
+    virtual void StopFinding(bool clearSelection) = 0;
 };
 
 class CefBrowser : public virtual CefBaseRefCounted {
