@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -310,6 +311,31 @@ public:
      * @return false before SignalWebPageCreated().
      */
     bool StopFinding(bool clear_selection);
+
+    /**
+     * @brief Writes the main frame's document as a PDF file, as printing it would lay it out.
+     *
+     * Asynchronous: `callback` runs once, on the GUI thread, when the file is complete (true) or when it
+     * could not be made (false): the page could not be printed, or the file could not be written (a
+     * missing directory, a directory in the way, no permission). The file is written whole or not at
+     * all: no partial file is ever left at `path`, and a file already there is replaced only by a
+     * complete PDF. Failures are logged at level 5 with the reason. Requests made one after the other
+     * are printed one after the other. A request under way when the page is destroyed still completes;
+     * `callback` may thus run after the page is gone. The page is printed as it is at that moment, its
+     * print style sheets (@media print) applied, its iframes included; a page still loading prints what
+     * it has so far. Logs the path at level 3.
+     * @param path where to write the file, in the file system's encoding; relative paths are relative to
+     *     the working directory.
+     * @param layout paper size, orientation and margins; an invalid layout means A4 portrait without
+     *     margins.
+     * @param callback receives whether the file was written, and `path`; may be empty.
+     * @note Before SignalWebPageCreated() ("PrintToPdf failed, cef browser is NULL.") and for an empty
+     *     path ("PrintToPdf failed, the path is empty.") nothing is printed: a level-4 line says so, and
+     *     `callback` gets false later from the event loop.
+     */
+    void PrintToPdf(const QString& path,
+                    const QPageLayout& layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
+                    const std::function<void(bool ok, const QString& path)>& callback = nullptr);
 
     /**
      * @brief Sets the function that decides, for each download, whether and where it is saved.

@@ -1,5 +1,7 @@
 #include <OakWebEngine/WebEnginePage.h>
 
+#include <QCoreApplication>
+
 #include "OakLog.h"
 #include "WebEnginePagePrivate.h"
 
@@ -9,6 +11,45 @@ namespace {
 
 constexpr double kMinZoomFactor = 0.25;
 constexpr double kMaxZoomFactor = 5.0;
+
+// The host's callback for one PDF, called once on the GUI thread; false when released unanswered.
+class CPdfPrintResult : public CefPdfPrintCallback {
+public:
+    CPdfPrintResult(const QString& path, std::function<void(bool, const QString&)> callback)
+        : path_(path), callback_(std::move(callback)) {}
+    ~CPdfPrintResult() override { Answer(false); }
+    void OnPdfPrintFinished(const CefString&, bool ok) override { Answer(ok); }
+    // Queued to the GUI thread: never inside a call of the library, from whichever thread answers.
+    void Answer(bool ok) {
+        std::function<void(bool, const QString&)> callback = std::move(callback_);
+        callback_ = nullptr;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!callback || !app) return;
+        const QString path = path_;
+        QMetaObject::invokeMethod(app, [callback, ok, path] { callback(ok, path); }, Qt::QueuedConnection);
+    }
+
+private:
+    const QString path_;
+    std::function<void(bool, const QString&)> callback_;
+
+    IMPLEMENT_REFCOUNTING(CPdfPrintResult);
+};
+
+CefPdfPrintSettings PrintSettings(const QPageLayout& layout) {
+    const QPageLayout page = layout.isValid() ? layout : QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    const QSizeF paper = page.pageSize().size(QPageSize::Inch);
+    const QMarginsF margins = page.margins(QPageLayout::Inch);
+    CefPdfPrintSettings settings;
+    settings.landscape = page.orientation() == QPageLayout::Landscape;
+    settings.paper_width = paper.width();
+    settings.paper_height = paper.height();
+    settings.margin_top = margins.top();
+    settings.margin_right = margins.right();
+    settings.margin_bottom = margins.bottom();
+    settings.margin_left = margins.left();
+    return settings;
+}
 
 }  // namespace
 
@@ -47,6 +88,21 @@ bool CWebEnginePage::StopFinding(bool clear_selection) {
     if (!d_ptr || !d_ptr->cef_browser) return false;
     d_ptr->cef_browser->GetHost()->StopFinding(clear_selection);
     return true;
+}
+
+void CWebEnginePage::PrintToPdf(const QString& path, const QPageLayout& layout,
+                                const std::function<void(bool ok, const QString& path)>& callback) {
+    CefRefPtr<CPdfPrintResult> result = new CPdfPrintResult(path, callback);
+    if (!d_ptr || !d_ptr->cef_browser) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::PrintToPdf", "PrintToPdf failed, cef browser is NULL.");
+        return;
+    }
+    if (path.isEmpty()) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::PrintToPdf", "PrintToPdf failed, the path is empty.");
+        return;
+    }
+    OAK_LOG(3, "OakWebEngine::CWebEnginePage::PrintToPdf", "print to pdf, path: %s", path.toStdString().c_str());
+    d_ptr->cef_browser->GetHost()->PrintToPDF(CefString(path.toStdU16String()), PrintSettings(layout), result.get());
 }
 
 void CWebEnginePage::OnZoomFactorChange(double zoom_factor) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include <QByteArray>
+#include <QPageLayout>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,8 @@ public:
     // Find in page; every request is answered with CefFindHandler::OnFindResult.
     virtual void Find(const QString& text, bool forward, bool match_case) = 0;
     virtual void StopFinding(bool clear_selection) = 0;
+    // Prints the main frame's document; `done` runs once, with the PDF, or empty when Qt gave none.
+    virtual void PrintToPdf(const QPageLayout& layout, std::function<void(const QByteArray& pdf)> done) = 0;
     // Hands a process message to the page's script side.
     virtual void SendToPage(const QString& name, const QVariantList& args) = 0;
     // Destroys the window with its page; the client hears OnBeforeClose. Safe to call twice.

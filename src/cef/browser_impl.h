@@ -96,6 +96,8 @@ public:
     double GetZoomFactor() override;
     void Find(const CefString& searchText, bool forward, bool matchCase, bool findNext) override;
     void StopFinding(bool clearSelection) override;
+    void PrintToPDF(const CefString& path, const CefPdfPrintSettings& settings,
+                    CefRefPtr<CefPdfPrintCallback> callback) override;
 
     const std::shared_ptr<BrowserState>& state() const { return state_; }
     CefRefPtr<FrameImpl> main_frame() const { return main_frame_; }

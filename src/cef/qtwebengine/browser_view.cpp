@@ -7,6 +7,7 @@
 
 #include "../cef_qstring.h"
 #include "input_messages.h"
+#include "pdf_printer.h"
 #include "profile.h"
 #include "script_calls.h"
 #include "web_page.h"
@@ -89,6 +90,13 @@ void BrowserView::Close() {
     calls_->Close();
     if (devtools_) devtools_->Close();
     if (inspected_) inspected_->setDevToolsPage(nullptr);
+    if (printer_ && printer_->Close(view_)) {
+        // Qt is printing the page: its view, now the printer's, no longer reports to this browser.
+        page_->disconnect(this);
+        view_->removeEventFilter(this);
+        if (focus_proxy_) focus_proxy_->removeEventFilter(this);
+    }
+    printer_ = nullptr;
     QWidget* host = host_;
     host_ = nullptr;
     view_ = nullptr;
@@ -104,6 +112,8 @@ void BrowserView::Finish() {
     if (closed_) return;
     closed_ = true;
     calls_->Close();
+    if (printer_) printer_->Close(nullptr);
+    printer_ = nullptr;
     {
         std::lock_guard<std::mutex> lock(browser_->state()->mutex);
         browser_->state()->closed = true;
@@ -135,6 +145,16 @@ void BrowserView::RunScript(const QString& code) {
 void BrowserView::Evaluate(const QString& expression, EvaluateDone done) {
     CEFRT_REQUIRE_GUI_THREAD();
     calls_->Evaluate(expression, std::move(done));
+}
+
+void BrowserView::PrintToPdf(const QPageLayout& layout, std::function<void(const QByteArray& pdf)> done) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    if (!page_) {
+        done(QByteArray());
+        return;
+    }
+    if (!printer_) printer_ = new PdfPrinter(page_);
+    printer_->Print(layout, std::move(done));
 }
 
 void BrowserView::ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,

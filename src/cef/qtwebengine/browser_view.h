@@ -20,12 +20,14 @@ namespace cefrt {
 class OakWebView;
 class OakWebPage;
 class PageBridge;
+class PdfPrinter;
 class ScriptCalls;
 
 // The Qt WebEngine half of one browser (GUI thread): its host window, view and page. Its roles live in
 // one file each: widget tree and commands (browser_view.cpp), load and display events (load_events.cpp),
 // the page bridge (page_bridge.cpp), input and context menu (input.cpp), popups (popups.cpp); script
-// calls with a result are ScriptCalls' (script_calls.cpp); zoom and find (page_tools.cpp).
+// calls with a result are ScriptCalls' (script_calls.cpp); zoom and find (page_tools.cpp); printing is
+// PdfPrinter's (pdf_printer.cpp).
 class BrowserView : public QObject, public BrowserAdapter {
     Q_OBJECT
 public:
@@ -46,6 +48,7 @@ public:
     void SetZoomFactor(double zoom_factor) override;
     void Find(const QString& text, bool forward, bool match_case) override;
     void StopFinding(bool clear_selection) override;
+    void PrintToPdf(const QPageLayout& layout, std::function<void(const QByteArray& pdf)> done) override;
     void SendToPage(const QString& name, const QVariantList& args) override;
     void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
                       const CefBrowserSettings& settings) override;
@@ -98,6 +101,7 @@ private:
     OakWebPage* page_ = nullptr;
     PageBridge* bridge_ = nullptr;
     ScriptCalls* calls_ = nullptr;
+    PdfPrinter* printer_ = nullptr;  // made by the first print; deletes itself after Close()
     QPointer<QWidget> focus_proxy_;
     int load_sequence_ = 0;
     double reported_zoom_ = 1.0;

@@ -49,6 +49,26 @@ struct CefBrowserSettings {
     CefString sans_serif_font_family;
 };
 
+// What CefBrowserHost::PrintToPDF prints on.
+struct CefPdfPrintSettings {
+    int landscape = 0;
+    // Paper size in inches, before orientation; either one 0 or less: letter (8.5 x 11 inches).
+    double paper_width = 0;
+    double paper_height = 0;
+    // Margins in inches, on the oriented page.
+    double margin_top = 0;
+    double margin_right = 0;
+    double margin_bottom = 0;
+    double margin_left = 0;
+};
+
+class CefPdfPrintCallback : public virtual CefBaseRefCounted {
+public:
+    // Called once, on the UI thread. With `ok` false no file was written at `path` (a file that was there
+    // before is left as it was); a callback still waiting when the runtime stops is released without a call.
+    virtual void OnPdfPrintFinished(const CefString& path, bool ok) = 0;
+};
+
 class CefBrowser;
 class CefClient;
 class CefDictionaryValue;
@@ -108,6 +128,10 @@ public:
     // the client hears CefFindHandler::OnFindResult. The same text again moves to the next match.
     virtual void Find(const CefString& searchText, bool forward, bool matchCase, bool findNext) = 0;
     virtual void StopFinding(bool clearSelection) = 0;
+    // Prints the main frame's document as a PDF file at `path`, written whole or not at all. Requests
+    // run one after the other; a request under way when the browser closes still completes.
+    virtual void PrintToPDF(const CefString& path, const CefPdfPrintSettings& settings,
+                            CefRefPtr<CefPdfPrintCallback> callback) = 0;
 };
 
 class CefBrowser : public virtual CefBaseRefCounted {
