@@ -52,6 +52,7 @@ BrowserWindow::BrowserWindow()
     BuildToolBar();
     BuildDocks();
     BuildStatusBar();
+    BuildPageTools();
     ConnectPage();
     resize(1200, 800);
 }

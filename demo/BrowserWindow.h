@@ -11,6 +11,7 @@ class QLineEdit;
 class QListWidget;
 class QNetworkAccessManager;
 class DownloadsPanel;
+class FindBar;
 class QStackedWidget;
 class QThread;
 
@@ -22,14 +23,19 @@ public:
     ~BrowserWindow() override;
     void Open(const QString& url);
     OakWebEngine::CWebEnginePage* page() const { return page_; }
+    // Writes the page to `path` as A4 PDF; the status bar tells how it went, and PrintFinished().
+    void PrintToPdf(const QString& path);
 
 signals:
     void FirstLoadEnded();
+    void PrintFinished(bool ok);
 
 private:
     void BuildToolBar();
     void BuildDocks();
     void BuildStatusBar();
+    // Zoom, find and print (BrowserWindowTools.cpp).
+    void BuildPageTools();
     void ConnectPage();
     int OnPageCall(const QString& name, const QStringList& params);
     void ShowLoadError(int code, const std::string& text, const std::string& url);
@@ -46,5 +52,6 @@ private:
     QNetworkAccessManager* network_;
     QLabel* figures_;
     QThread* monitor_thread_;
+    FindBar* find_bar_ = nullptr;
     bool first_load_ended_ = false;
 };
