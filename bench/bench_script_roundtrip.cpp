@@ -1,5 +1,6 @@
 // Sequential round trips host → page → host: RunJavaScript of a function that answers with
-// executeCefFunction, against a plain Qt WebEngine host doing the same over QWebChannel.
+// executeCefFunction, against a plain Qt WebEngine host doing the same over QWebChannel; and calls whose
+// return value comes back (RunJavaScript with a callback), against runJavaScript with a callback.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,7 +23,8 @@
 namespace {
 
 const char* kOakPage =
-    "data:text/html,<title>rt</title><script>function ping(i){executeCefFunction('pong', i)}</script>";
+    "data:text/html,<title>rt</title><script>function ping(i){executeCefFunction('pong', i)}"
+    "function echo(i){return Number(i)}</script>";
 
 struct Figures {
     double median_ms, p99_ms, calls_per_second;
@@ -76,6 +78,41 @@ Figures MeasureOak(int count) {
     return Measure(count, [&page](int i) { page.RunJavaScript("ping", {QString::number(i)}); }, answered);
 }
 
+Figures MeasureOakResults(int count) {
+    OakWebEngine::CWebEnginePage page;
+    page.resize(400, 300);
+    page.show();
+    bool loaded = false;
+    QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&loaded] { loaded = true; });
+    page.Load(kOakPage);
+    WaitFor(loaded);
+    int answered = -1;
+    auto send = [&page, &answered](int i) {
+        page.RunJavaScript("echo", {QString::number(i)}, [&answered](const QVariant& value) { answered = value.toInt(); });
+    };
+    Measure(200, send, answered);
+    answered = -1;
+    return Measure(count, send, answered);
+}
+
+Figures MeasurePlainResults(int count) {
+    QWebEngineView view;
+    view.resize(400, 300);
+    view.show();
+    bool loaded = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
+    view.load(QUrl("data:text/html,<title>rt</title><script>function echo(i){return Number(i)}</script>"));
+    WaitFor(loaded);
+    QWebEnginePage* page = view.page();
+    int answered = -1;
+    auto send = [page, &answered](int i) {
+        page->runJavaScript(QString("echo('%1')").arg(i), [&answered](const QVariant& value) { answered = value.toInt(); });
+    };
+    Measure(200, send, answered);
+    answered = -1;
+    return Measure(count, send, answered);
+}
+
 Figures MeasurePlain(int count) {
     QWebEngineView view;
     view.resize(400, 300);
@@ -112,10 +149,18 @@ int main(int argc, char** argv) {
     if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
     const Figures oak = MeasureOak(count);
     const Figures plain = MeasurePlain(count);
+    const Figures oak_results = MeasureOakResults(count);
+    const Figures plain_results = MeasurePlainResults(count);
     std::printf("round trip median (ms)\t%.3f\t%.3f\t%.3f\n", oak.median_ms, plain.median_ms, oak.median_ms / plain.median_ms);
     std::printf("round trip p99 (ms)\t%.3f\t%.3f\t%.3f\n", oak.p99_ms, plain.p99_ms, oak.p99_ms / plain.p99_ms);
     std::printf("round trips per second\t%.0f\t%.0f\t%.3f\n", oak.calls_per_second, plain.calls_per_second,
                 plain.calls_per_second / oak.calls_per_second);
+    std::printf("result round trip median (ms)\t%.3f\t%.3f\t%.3f\n", oak_results.median_ms, plain_results.median_ms,
+                oak_results.median_ms / plain_results.median_ms);
+    std::printf("result round trip p99 (ms)\t%.3f\t%.3f\t%.3f\n", oak_results.p99_ms, plain_results.p99_ms,
+                oak_results.p99_ms / plain_results.p99_ms);
+    std::printf("result round trips per second\t%.0f\t%.0f\t%.3f\n", oak_results.calls_per_second,
+                plain_results.calls_per_second, plain_results.calls_per_second / oak_results.calls_per_second);
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
     return 0;
 }

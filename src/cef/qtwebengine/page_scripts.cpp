@@ -67,6 +67,11 @@ QString IconUrlsProbe() {
     return probe;
 }
 
+QString ResultHelperScript() {
+    static const QString probe = Probe(QStringLiteral("RESULT_HELPER"));
+    return probe;
+}
+
 QString CallWithResultScript(const QString& token, const QString& expression) {
     static const QString probe = Probe(QStringLiteral("CALL_WITH_RESULT"));
     return probe.arg(token, expression);

@@ -46,6 +46,7 @@ void ScriptCalls::NavigationRequested() {
 
 void ScriptCalls::DocumentStarted() {
     loading_ = true;
+    helper_installed_ = false;
     navigation_requested_ = false;
     FailAll(running_, QStringLiteral("the page navigated before answering"));
 }
@@ -77,6 +78,11 @@ void ScriptCalls::RunWaiting() {
 }
 
 void ScriptCalls::Run(uint64_t id, Call call) {
+    // Qt runs a page's scripts in order: the helper is there before the call.
+    if (!helper_installed_) {
+        page_->runJavaScript(ResultHelperScript(), QWebEngineScript::MainWorld);
+        helper_installed_ = true;
+    }
     const QString script = CallWithResultScript(call.token, call.expression);
     running_.emplace(id, std::move(call));
     QPointer<ScriptCalls> self(this);

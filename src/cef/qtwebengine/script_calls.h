@@ -16,8 +16,9 @@ namespace cefrt {
 
 // Script calls whose value comes back, for one page (GUI thread). A call waits while the main frame
 // loads, runs in the page's world, and fails when the document it ran in goes before answering. Qt
-// returns plain values only: a Promise's settled value is kept in the page under a random token and
-// fetched with further evaluations, so the answer can only come from the document the call ran in.
+// returns plain values only: a Promise's settled value is kept in the page (by a helper each document
+// gets before its first call) under a random token and fetched with further evaluations, so the answer
+// can only come from the document the call ran in.
 class ScriptCalls : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +56,7 @@ private:
     bool loading_ = true;  // no document until the first load ends
     bool navigation_requested_ = false;
     bool closed_ = false;
+    bool helper_installed_ = false;  // in the current document
     uint64_t next_id_ = 1;
     std::map<uint64_t, Call> waiting_;
     std::map<uint64_t, Call> running_;

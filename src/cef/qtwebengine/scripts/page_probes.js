@@ -18,8 +18,9 @@
     }
     return urls;
 })()
-// @CALL_WITH_RESULT@
-(function (token, call) {
+// @RESULT_HELPER@
+(function () {
+    if (typeof window.__oakScriptCall === 'function') return;
     var describe = function (e) {
         try {
             return e instanceof Error ? String(e.name) + ': ' + String(e.message) : String(e);
@@ -27,40 +28,33 @@
             return 'an exception that cannot be described';
         }
     };
-    var value, then;
-    try {
-        value = call();
-        then = value !== null && (typeof value === 'object' || typeof value === 'function') ? value.then : undefined;
-    } catch (e) {
-        return { e: describe(e) };
-    }
-    if (typeof then !== 'function') return { v: value };
-    try {
-        var results = window.__oakScriptResults;
-        if (typeof results !== 'function') {
-            var kept = Object.create(null);
-            results = function (key, answer) {
-                if (arguments.length > 1) {
-                    kept[key] = answer;
-                    return undefined;
-                }
-                var found = kept[key];
-                delete kept[key];
-                return found;
-            };
-            Object.defineProperty(window, '__oakScriptResults', { value: results });
+    var kept = Object.create(null);
+    var keep = function (token, answer) { kept[token] = answer; };
+    // (token, call): calls call() and answers; (token): the answer kept for a Promise, once settled.
+    Object.defineProperty(window, '__oakScriptCall', { value: function (token, call) {
+        if (arguments.length < 2) {
+            var found = kept[token];
+            if (found === undefined) return { p: 1 };
+            delete kept[token];
+            return found;
         }
-        then.call(value, function (v) { results(token, { v: v }); },
-                  function (e) { results(token, { e: describe(e) }); });
-    } catch (e) {
-        return { e: describe(e) };
-    }
-    return { p: 1 };
-})('%1', function () { return %2; })
+        var value, then;
+        try {
+            value = call();
+            then = value !== null && (typeof value === 'object' || typeof value === 'function') ? value.then : undefined;
+        } catch (e) {
+            return { e: describe(e) };
+        }
+        if (typeof then !== 'function') return { v: value };
+        try {
+            then.call(value, function (v) { keep(token, { v: v }); }, function (e) { keep(token, { e: describe(e) }); });
+        } catch (e) {
+            return { e: describe(e) };
+        }
+        return { p: 1 };
+    } });
+})()
+// @CALL_WITH_RESULT@
+(typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall('%1', function () { return %2; }) : { g: 1 })
 // @CALL_RESULT@
-(function (token) {
-    var results = window.__oakScriptResults;
-    if (typeof results !== 'function') return { g: 1 };
-    var answer = results(token);
-    return answer === undefined ? { p: 1 } : answer;
-})('%1')
+(typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall('%1') : { g: 1 })
