@@ -283,8 +283,9 @@ public:
     bool SetZoomFactor(double zoom_factor);
 
     /**
-     * @brief Gives the page's zoom factor: the one last set, or the one the user zoomed to with
-     * Ctrl+wheel once SignalZoomFactorChange() has told it; 1 for a new page.
+     * @brief Gives the page's zoom factor.
+     * @return the factor last set, or the one the user zoomed to with Ctrl+wheel once
+     *     SignalZoomFactorChange() has told it; 1 for a new page.
      */
     double GetZoomFactor();
 
@@ -321,9 +322,9 @@ public:
      * all: no partial file is ever left at `path`, and a file already there is replaced only by a
      * complete PDF. Failures are logged at level 5 with the reason. Requests made one after the other
      * are printed one after the other. A request under way when the page is destroyed still completes;
-     * `callback` may thus run after the page is gone. The page is printed as it is at that moment, its
-     * print style sheets (@media print) applied, its iframes included; a page still loading prints what
-     * it has so far. Logs the path at level 3.
+     * `callback` may thus run after the page is gone. The page is printed as it is at that moment, with
+     * its print styles applied and its iframes included; a page still loading prints what it has so
+     * far. Logs the path at level 3.
      * @param path where to write the file, in the file system's encoding; relative paths are relative to
      *     the working directory.
      * @param layout paper size, orientation and margins; an invalid layout means A4 portrait without

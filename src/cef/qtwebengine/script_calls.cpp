@@ -114,10 +114,7 @@ void ScriptCalls::OnAnswer(uint64_t id, const QVariant& answer) {
     } else if (fields.contains(QStringLiteral("g"))) {
         Finish(id, false, QVariant(), QStringLiteral("the page navigated before answering"));
     } else if (fields.contains(QStringLiteral("p"))) {
-        QPointer<ScriptCalls> self(this);
-        QTimer::singleShot(PollDelay(it->second.polls), this, [self, id] {
-            if (self) self->Poll(id);
-        });
+        QTimer::singleShot(PollDelay(it->second.polls), this, [this, id] { Poll(id); });
     } else {
         // No "v": undefined, null, or a value Qt cannot carry.
         Finish(id, true, fields.value(QStringLiteral("v")), QString());
