@@ -12,7 +12,7 @@
 
 #include "host_process.h"
 #include "process_memory.h"
-#include "median.h"
+#include "stats.h"
 
 namespace {
 
@@ -22,11 +22,6 @@ process_memory::TreeMemory HostMemory(const char* host, const QString& url, int 
     if (process.StartAndWaitLoaded(120000) < 0) return {-1, -1, 0};
     QThread::msleep(2000);
     return process_memory::MeasureTree(process.pid());
-}
-
-void PrintRow(const QString& figure, const std::vector<double>& oak, const std::vector<double>& plain) {
-    const double o = Median(oak), p = Median(plain);
-    std::printf("%s\t%.1f\t%.1f\t%.3f\n", qPrintable(figure), o, p, o / p);
 }
 
 }  // namespace
@@ -57,9 +52,11 @@ int main(int argc, char** argv) {
             plain_processes = plain.processes;
         }
         const QString count = QString::number(pages) + (pages == 1 ? " page" : " pages");
-        PrintRow(QStringLiteral("private memory, %1 (MB; processes %2 vs %3)").arg(count).arg(oak_processes).arg(plain_processes),
-                 oak_private, plain_private);
-        PrintRow(QStringLiteral("private dirty + swap, %1 (MB)").arg(count), oak_dirty, plain_dirty);
+        PrintLowerIsBetter(QStringLiteral("private memory, %1 (MB; processes %2 vs %3)")
+                               .arg(count).arg(oak_processes).arg(plain_processes).toStdString(),
+                           "%.1f", oak_private, plain_private);
+        PrintLowerIsBetter(QStringLiteral("private dirty + swap, %1 (MB)").arg(count).toStdString(), "%.1f", oak_dirty,
+                           plain_dirty);
     }
     return 0;
 }

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <vector>
+
+#include "stats.h"
 
 namespace {
 
@@ -19,16 +22,17 @@ double HookInstructions(int browsers) {
     const QString out = dir.filePath("callgrind.out");
     QProcess host;
     host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    host.start("valgrind", {"--tool=callgrind", "--toggle-collect=OakWebEngine::MouseMessageHookProc*",
+    host.start("valgrind", {"--tool=callgrind", "--instr-atstart=no", "--toggle-collect=OakWebEngine::MouseMessageHookProc*",
                             "--callgrind-out-file=" + out,
                             QCoreApplication::applicationDirPath() + "/mouse_hook_host", QString::number(browsers),
                             QString::number(kMessages)});
     if (!host.waitForFinished(-1) || host.exitCode() != 0) return -1;
     QFile file(out);
     if (!file.open(QIODevice::ReadOnly)) return -1;
-    const QRegularExpression totals("^(summary|totals): (\\d+)", QRegularExpression::MultilineOption);
+    // "summary" counts from the start, when nothing is instrumented yet; "totals" counts what was.
+    const QRegularExpression totals("^totals: (\\d+)", QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = totals.match(QString::fromUtf8(file.readAll()));
-    return match.hasMatch() ? match.captured(2).toDouble() : -1;
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
 }  // namespace
@@ -42,9 +46,14 @@ int main(int argc, char** argv) {
     const double one = HookInstructions(1) / kMessages;
     for (int browsers : {1, 10, 100}) {
         const double per_message = browsers == 1 ? one : HookInstructions(browsers) / kMessages;
+        if (one <= 0 || per_message <= 0) {
+            std::fprintf(stderr, "bench_mouse_hook: the host with %d browsers did not count its moves\n", browsers);
+            return 1;
+        }
         // The third column is the one-browser figure: the goal compares against it, not a plain host.
-        std::printf("mouse hook instructions per message, %d browsers\t%.0f\t%.0f (1 browser)\t%.3f\n", browsers,
-                    per_message, one, per_message / one);
+        // Instruction counts repeat from run to run, so one sample each.
+        PrintRow("mouse hook instructions per message, " + std::to_string(browsers) + " browsers (against 1)", "%.0f",
+                 per_message, one, per_message / one, kNoSpread, kNoSpread);
     }
     return 0;
 }

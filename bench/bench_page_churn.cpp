@@ -13,7 +13,7 @@
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
-#include "median.h"
+#include "stats.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     }
     const double oak_rate = Median(oak_rates), plain_rate = Median(plain_rates);
     // A rate: higher is better, so the ratio is plain / ours like every other row's "lower is better".
-    std::printf("pages created, loaded, destroyed (per s)\t%.1f\t%.1f\t%.3f\n", oak_rate, plain_rate,
-                plain_rate / oak_rate);
+    PrintRow("pages created, loaded, destroyed (per s)", "%.1f", oak_rate, plain_rate, plain_rate / oak_rate,
+             SpreadPercent(oak_rates), SpreadPercent(plain_rates));
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
     return 0;
 }

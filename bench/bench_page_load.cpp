@@ -14,7 +14,7 @@
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
-#include "median.h"
+#include "stats.h"
 
 namespace {
 
@@ -75,9 +75,7 @@ int main(int argc, char** argv) {
         oak.push_back(OakLoad(url));
         plain.push_back(PlainLoad(url));
     }
-    const double oak_ms = Median(oak), plain_ms = Median(plain);
-    // One row per figure: name, ours, plain, ratio.
-    std::printf("load to load end (ms)\t%.1f\t%.1f\t%.3f\n", oak_ms, plain_ms, oak_ms / plain_ms);
+    PrintLowerIsBetter("load to load end (ms)", "%.1f", oak, plain);
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
     return 0;
 }

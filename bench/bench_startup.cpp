@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host_process.h"
-#include "median.h"
+#include "stats.h"
 
 namespace {
 
@@ -38,7 +38,6 @@ int main(int argc, char** argv) {
         plain.push_back(StartToLoadEnd("bench_host_plain", url, directory.path()));
     }
     if (std::count(oak.begin(), oak.end(), -1.0) || std::count(plain.begin(), plain.end(), -1.0)) return 1;
-    const double oak_ms = Median(oak), plain_ms = Median(plain);
-    std::printf("process start to first load end (ms)\t%.1f\t%.1f\t%.3f\n", oak_ms, plain_ms, oak_ms / plain_ms);
+    PrintLowerIsBetter("process start to first load end (ms)", "%.1f", oak, plain);
     return 0;
 }

@@ -50,6 +50,7 @@ BrowserWindow::BrowserWindow()
     page_area_->addWidget(error_label_);
     setCentralWidget(page_area_);
     BuildToolBar();
+    BuildShortcuts();
     BuildDocks();
     BuildStatusBar();
     BuildPageTools();
@@ -60,6 +61,14 @@ BrowserWindow::BrowserWindow()
 BrowserWindow::~BrowserWindow() {
     monitor_thread_->quit();
     monitor_thread_->wait();
+}
+
+QString BrowserWindow::UrlFromUserInput(const QString& input, const QString& working_directory) {
+    return QUrl::fromUserInput(input, working_directory).toString(QUrl::FullyEncoded);
+}
+
+bool BrowserWindow::ShowsLoadError() const {
+    return page_area_->currentWidget() == error_label_;
 }
 
 void BrowserWindow::Open(const QString& url) {
@@ -73,7 +82,7 @@ void BrowserWindow::BuildToolBar() {
     bar->setMovable(false);
     back_ = bar->addAction(tr("Back"), [this] { page_->DoCommand(OakWebEngine::PageCommandGoBack); });
     forward_ = bar->addAction(tr("Forward"), [this] { page_->DoCommand(OakWebEngine::PageCommandGoForward); });
-    bar->addAction(tr("Reload"), [this] { page_->Reload(); });
+    reload_ = bar->addAction(tr("Reload"), [this] { page_->Reload(); });
     back_->setEnabled(false);
     forward_->setEnabled(false);
     bar->addWidget(address_);
@@ -81,7 +90,7 @@ void BrowserWindow::BuildToolBar() {
     tools->setShortcut(Qt::Key_F12);
     tools->setShortcutContext(Qt::ApplicationShortcut);
     connect(address_, &QLineEdit::returnPressed, this, [this] {
-        Open(QUrl::fromUserInput(address_->text()).toString());
+        Open(UrlFromUserInput(address_->text()));
     });
 
     QMenu* file_menu = menuBar()->addMenu(tr("&File"));
@@ -94,6 +103,21 @@ void BrowserWindow::BuildToolBar() {
     });
 }
 
+// Application-wide like F12, so they work wherever the focus is, the page included.
+void BrowserWindow::BuildShortcuts() {
+    back_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    forward_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    reload_->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+    auto* address = new QAction(tr("Address"), this);
+    address->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(address, &QAction::triggered, this, [this] {
+        address_->setFocus(Qt::ShortcutFocusReason);
+        address_->selectAll();
+    });
+    addAction(address);
+    for (QAction* action : {back_, forward_, reload_, address}) action->setShortcutContext(Qt::ApplicationShortcut);
+}
+
 void BrowserWindow::BuildDocks() {
     console_ = new QListWidget(this);
     auto* console_dock = new QDockWidget(tr("Console"), this);
@@ -104,6 +128,10 @@ void BrowserWindow::BuildDocks() {
     downloads_dock->setWidget(downloads_);
     addDockWidget(Qt::BottomDockWidgetArea, downloads_dock);
     tabifyDockWidget(console_dock, downloads_dock);
+    connect(downloads_, &DownloadsPanel::DownloadAdded, downloads_dock, [downloads_dock] {
+        downloads_dock->show();
+        downloads_dock->raise();
+    });
     console_dock->raise();
     resizeDocks({console_dock}, {140}, Qt::Vertical);
 }
@@ -131,11 +159,7 @@ void BrowserWindow::ConnectPage() {
     connect(page_, &CWebEnginePage::SignalLoadError, this, &BrowserWindow::ShowLoadError);
     connect(page_, &CWebEnginePage::SignalFaviconURLChange, this, &BrowserWindow::ShowIcon);
     connect(page_, &CWebEnginePage::SignalLoadStart, this, [this] { page_area_->setCurrentWidget(page_); });
-    connect(page_, &CWebEnginePage::SignalLoadEnd, this, [this] {
-        if (first_load_ended_) return;
-        first_load_ended_ = true;
-        emit FirstLoadEnded();
-    });
+    connect(page_, &CWebEnginePage::SignalLoadEnd, this, &BrowserWindow::EndFirstLoad);
     connect(page_, &CWebEnginePage::SignalConsoleMessage, this,
             [this](OakWebEngine::ConsoleMessageLevel level, const QString& message, const QString& source) {
                 console_->addItem(QStringLiteral("[%1] %2  (%3)").arg(LevelName(level), message, source));
@@ -156,11 +180,29 @@ int BrowserWindow::OnPageCall(const QString& name, const QStringList& params) {
 }
 
 void BrowserWindow::ShowLoadError(int code, const std::string& text, const std::string& url) {
+    // Chromium's ERR_ABORTED: a navigation that became a download, was stopped or was replaced; the
+    // page area keeps what it shows.
+    constexpr int kAborted = -3;
+    if (code == kAborted) {
+        EndFirstLoad();
+        return;
+    }
     error_label_->setText(tr("<h2>This page could not be loaded</h2><p>%1</p><p>Error %2: %3</p>")
                               .arg(QString::fromStdString(url).toHtmlEscaped())
                               .arg(code)
                               .arg(QString::fromStdString(text).toHtmlEscaped()));
     page_area_->setCurrentWidget(error_label_);
+    load_error_ = tr("%1 could not be loaded: error %2 %3")
+                      .arg(QString::fromStdString(url))
+                      .arg(code)
+                      .arg(QString::fromStdString(text));
+    EndFirstLoad();
+}
+
+void BrowserWindow::EndFirstLoad() {
+    if (first_load_finished_) return;
+    first_load_finished_ = true;
+    emit FirstLoadFinished();
 }
 
 void BrowserWindow::ShowIcon(const QVariant& icon_urls) {

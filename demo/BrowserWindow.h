@@ -23,15 +23,22 @@ public:
     ~BrowserWindow() override;
     void Open(const QString& url);
     OakWebEngine::CWebEnginePage* page() const { return page_; }
+    // The page area shows a load error instead of the page; `LoadErrorText` says which.
+    bool ShowsLoadError() const;
+    QString LoadErrorText() const { return load_error_; }
+    // What the address field does with typed text; a relative path is looked up in `working_directory`.
+    static QString UrlFromUserInput(const QString& input, const QString& working_directory = QString());
     // Writes the page to `path` as A4 PDF; the status bar tells how it went, and PrintFinished().
     void PrintToPdf(const QString& path);
 
 signals:
-    void FirstLoadEnded();
+    // The first load ended or failed.
+    void FirstLoadFinished();
     void PrintFinished(bool ok);
 
 private:
     void BuildToolBar();
+    void BuildShortcuts();
     void BuildDocks();
     void BuildStatusBar();
     // Zoom, find and print (BrowserWindowTools.cpp).
@@ -40,6 +47,7 @@ private:
     int OnPageCall(const QString& name, const QStringList& params);
     void ShowLoadError(int code, const std::string& text, const std::string& url);
     void ShowIcon(const QVariant& icon_urls);
+    void EndFirstLoad();
 
     OakWebEngine::CWebEnginePage* page_;
     QStackedWidget* page_area_;
@@ -47,11 +55,13 @@ private:
     QLineEdit* address_;
     QAction* back_;
     QAction* forward_;
+    QAction* reload_;
     QListWidget* console_;
     DownloadsPanel* downloads_;
     QNetworkAccessManager* network_;
     QLabel* figures_;
     QThread* monitor_thread_;
     FindBar* find_bar_ = nullptr;
-    bool first_load_ended_ = false;
+    QString load_error_;
+    bool first_load_finished_ = false;
 };

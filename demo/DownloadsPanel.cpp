@@ -115,6 +115,7 @@ void DownloadsPanel::AddRow(int id, const QString& name) {
     });
     rows_layout_->addWidget(line);
     rows_[id] = row;
+    emit DownloadAdded();
 }
 
 void DownloadsPanel::UpdateRow(const Progress& progress, std::shared_ptr<CCallBackDownloadUpdatedInterface> handle) {

@@ -21,6 +21,10 @@ public:
     explicit DownloadsPanel(OakWebEngine::CWebEnginePage* page, QWidget* parent = nullptr);
     QString Folder() const;
 
+signals:
+    // A download got its row (GUI thread).
+    void DownloadAdded();
+
 private:
     struct Row {
         QLabel* name;

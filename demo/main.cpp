@@ -1,7 +1,7 @@
-// OakBrowser: OakBrowser [URL] [--screenshot FILE]
+// OakBrowser: OakBrowser [URL or file] [--screenshot FILE]
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QScreen>
+#include <QDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("OakBrowser");
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addPositionalArgument("url", "The page to open instead of the start page.");
-    QCommandLineOption screenshot("screenshot", "Save the window once the first load ends, then exit.", "file");
+    parser.addPositionalArgument("url", "The page or file to open instead of the start page.");
+    QCommandLineOption screenshot(
+        "screenshot", "Save the window once the first load ends or fails, then exit (non-zero when it failed).", "file");
     parser.addOption(screenshot);
     parser.process(app);
 
@@ -30,16 +31,20 @@ int main(int argc, char** argv) {
         window.show();
         if (parser.isSet(screenshot)) {
             const QString file = parser.value(screenshot);
-            QObject::connect(&window, &BrowserWindow::FirstLoadEnded, &app, [&window, file] {
+            QObject::connect(&window, &BrowserWindow::FirstLoadFinished, &app, [&window, file] {
                 // Give Chromium a moment to put its first frame on screen.
                 QTimer::singleShot(1500, &window, [&window, file] {
-                    const bool saved = window.screen()->grabWindow(window.winId()).save(file);
-                    QApplication::exit(saved ? 0 : 2);
+                    const bool saved = window.grab().save(file);
+                    if (!saved) std::fprintf(stderr, "OakBrowser: could not save %s.\n", qPrintable(file));
+                    if (window.ShowsLoadError())
+                        std::fprintf(stderr, "OakBrowser: %s\n", qPrintable(window.LoadErrorText()));
+                    QApplication::exit(!saved ? 2 : window.ShowsLoadError() ? 3 : 0);
                 });
             });
         }
         const QStringList urls = parser.positionalArguments();
-        window.Open(urls.isEmpty() ? QStringLiteral("qrc:///oakbrowser/start.html") : urls.first());
+        window.Open(urls.isEmpty() ? QStringLiteral("qrc:///oakbrowser/start.html")
+                                   : BrowserWindow::UrlFromUserInput(urls.first(), QDir::currentPath()));
         code = app.exec();
     }
     OakWebEngine::COakWebEngine::Instance()->UninitImp();

@@ -1,5 +1,5 @@
-// Without Qt's high-DPI attribute: the browser window takes the page's size, factor 1. The display
-// table of isEnableHighDPI through a fake monitor configuration.
+// At screen ratio 1 the browser window takes the page's size, factor 1. The display table of
+// isEnableHighDPI through a fake monitor configuration.
 #include <gtest/gtest.h>
 
 
@@ -42,10 +42,12 @@ private:
     std::vector<QSize> sizes_;
 };
 
-TEST(DisplayScaling, WithoutHighDpiAttributeTheBrowserWindowIsThePageSize) {
-    ASSERT_FALSE(platform::HighDpiScalingEnabled());
+// Without Qt's high-DPI scaling (Qt 5's default) Chromium is held at factor 1 and the monitor is never
+// asked; Qt 6 always scales, and the monitor's mode then gives ratio 1.
+TEST(DisplayScaling, AtRatioOneTheBrowserWindowIsThePageSize) {
+    const bool scaling = platform::HighDpiScalingEnabled();
     ASSERT_TRUE(oaktest::StartEngine());
-    EXPECT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--force-device-scale-factor=1"));
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--force-device-scale-factor=1"), !scaling);
     oaktest::PageWindow window(800, 600);
     QtMessageHandler previous = qInstallMessageHandler(CaptureDebug);
     ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("scaling_page.html")));
@@ -55,7 +57,10 @@ TEST(DisplayScaling, WithoutHighDpiAttributeTheBrowserWindowIsThePageSize) {
     EXPECT_TRUE(lines.contains("create web browser scale_factor= 0.9999"));
     EXPECT_TRUE(lines.contains("resizeEvent winRect= 0 0 799 599"));
     EXPECT_TRUE(lines.contains("resizeEvent scale_factor= 1"));
-    EXPECT_FALSE(lines.filter("[kqz-4k]").size());
+    if (scaling)
+        EXPECT_TRUE(lines.contains("[kqz-4k]screen dprVal 1"));
+    else
+        EXPECT_FALSE(lines.filter("[kqz-4k]").size());
 
     const QList<QWidget*> hosts = window.page()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_EQ(hosts.size(), 1);

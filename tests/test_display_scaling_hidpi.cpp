@@ -23,26 +23,6 @@ void CaptureDebug(QtMsgType type, const QMessageLogContext&, const QString& mess
     if (type == QtDebugMsg) g_debug << message;
 }
 
-// An Xvfb of its own; its display number comes back through -displayfd.
-pid_t StartXvfb(const char* screen) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", (char*)nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    char number[16] = {};
-    const ssize_t n = read(fds[0], number, sizeof(number) - 1);
-    close(fds[0]);
-    if (n <= 0) return -1;
-    setenv("DISPLAY", (":" + std::string(number, size_t(n)).substr(0, std::string(number).find('\n'))).c_str(), 1);
-    return pid;
-}
-
 TEST(DisplayScalingHighDpi, FactorTwoScalesTheBrowserWindowAndNotThePage) {
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_EQ(screen->geometry().size(), QSize(1920, 1080));
@@ -119,9 +99,11 @@ TEST(DisplayScalingHighDpi, FractionalRatioGivesFactorOne) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     const char* screen = getenv("OAK_TEST_SCREEN");
     const char* scale = getenv("OAK_TEST_SCALE");
-    const pid_t xvfb = StartXvfb(screen ? screen : "3840x2160x24");
+    const pid_t xvfb = oaktest::StartXvfb(screen ? screen : "3840x2160x24");
     if (xvfb <= 0) return 1;
     setenv("OAK_LOG_STDERR", "0", 0);
     setenv("QT_SCREEN_SCALE_FACTORS", scale ? scale : "2", 1);
@@ -129,7 +111,6 @@ int main(int argc, char** argv) {
     int result = 1;
     {
         QApplication app(argc, argv);
-        ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }
     kill(xvfb, SIGTERM);

@@ -374,6 +374,72 @@ TEST_F(Downloads, DestroyedPageHearsNothingMore) {
     EXPECT_NE(FileSha256(target), Sha256(body));
 }
 
+// Sets an environment variable for its life, then puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() {
+        if (had_) qputenv(name_, old_);
+        else qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    const bool had_;
+    const QByteArray old_;
+};
+
+// The server names the file; the host sees a bare file name, and without a path of its own the file lands
+// in the temporary directory under that name, nowhere else.
+TEST_F(Downloads, SuggestedNameIsABareFileNameThatStaysInItsDirectory) {
+    const QByteArray body = RandomBytes(64 << 10);
+    // Deep enough that a name climbing out of it still lands inside this test's directory.
+    const QString tmp = dir_.filePath("a/b/tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(tmp));
+    ASSERT_EQ(QDir::tempPath(), tmp);
+    const QByteArray absolute = QFile::encodeName(dir_.filePath("a/absolute.sh"));
+    struct Case {
+        QByteArray disposition;
+        QString name;
+    };
+    const std::vector<Case> cases = {
+        {"attachment; filename=\"../../evil.sh\"", "_.._evil.sh"},
+        {"attachment; filename=\"" + absolute + "\"", QString::fromUtf8(absolute).replace('/', '_')},
+        {"attachment; filename=..\\..\\x.sh", "_.._x.sh"},
+        {"attachment; filename*=UTF-8''..%2F..%2Fy.sh", "_.._y.sh"},
+        {"attachment; filename=\".profile\"", "profile"},
+        {"attachment; filename*=UTF-8''a%01b%0Ac%E2%80%AEd.sh", "a_b_c_d.sh"},
+        {"attachment; filename=\"..\"", "download"},
+    };
+    oaktest::HttpServer server;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.disposition.toStdString());
+        const QByteArray path = "/file" + QByteArray::number(int(i));
+        oaktest::HttpServer::Response response = Attachment(body, QByteArray());
+        response.headers = {{"Content-Disposition", c.disposition}};
+        server.Route(path, response);
+        DownloadHost host(page(), QString());
+        ASSERT_TRUE(page()->Load(server.Url(path)));
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Decisions() == 1; }));
+
+        CCallBackBeforeDownloadInterface decision = host.Decision();
+        EXPECT_EQ(decision.GetSuggestedName().toStdString(), c.name.toStdString());
+        decision.StartDownload("");
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 30000));
+        const QString expected = QDir(tmp).filePath(c.name);
+        EXPECT_EQ(host.Reports().back().full_path.toStdString(), expected.toStdString());
+        EXPECT_EQ(FileSha256(expected), Sha256(body));
+        EXPECT_EQ(CopiesUnder(dir_.path(), body), 1);
+        QDir(dir_.filePath("a")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(tmp));
+    }
+}
+
 TEST_F(Downloads, FunctionsMayBeReplacedWhileReportsArriveAndFromInsideThemselves) {
     const QByteArray body = RandomBytes(16 << 20);
     SlowAttachmentServer server(body, "again.bin", 64 << 10);

@@ -1,6 +1,9 @@
-// The engine object in this process: singleton, setters, one start, shutdown. Tests run in order.
+// The engine object in this process: singleton, setters, one start, shutdown. In one run of the binary the
+// cases run in order; ctest also runs each on its own.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <thread>
 
 #include "OakTest.h"
@@ -45,13 +48,42 @@ TEST(EngineLifecycle, InitStartsOnceAndFreezesSettings) {
     EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
 }
 
-TEST(EngineLifecycle, UninitShutsDownAndIsHarmlessRepeated) {
-    oaktest::LogCapture log;
+// Refused calls of the page after shutdown, each with one level-4 line.
+void ExpectPageCallsRefused(OakWebEngine::CWebEnginePage* page, const oaktest::LogCapture& log) {
+    auto refusals = [&log](const std::string& function) {
+        int lines = 0;
+        for (const oaktest::LogLine& line : log.Matching("[OakWebEngine::CWebEnginePage::" + function + "]"))
+            if (line.level == 4 && line.text.find("the engine is shut down") != std::string::npos) ++lines;
+        return lines;
+    };
+    const char* functions[] = {"Load", "Reload", "GetCurrentURL", "DoCommand", "RunJavaScript"};
+    std::map<std::string, int> before;
+    for (const char* function : functions) before[function] = refusals(function);
+    EXPECT_FALSE(page->Load("data:text/html,<title>late</title>"));
+    EXPECT_FALSE(page->Reload());
+    QString url = "unchanged";
+    EXPECT_FALSE(page->GetCurrentURL(url));
+    EXPECT_EQ(url, "unchanged");
+    EXPECT_FALSE(page->DoCommand(OakWebEngine::PageCommandCanGoBack));
+    page->RunJavaScript("f", {"x"});
+    for (const char* function : functions) EXPECT_EQ(refusals(function), before[function] + 1) << function;
+}
+
+TEST(EngineLifecycle, UninitShutsDownRefusesPageCallsAndIsHarmlessRepeated) {
     COakWebEngine* engine = COakWebEngine::Instance();
+    engine->Init(OakWebEngine::EngineTypeChromium);  // false when an earlier case started it
+    oaktest::LogCapture log;
     {
         oaktest::PageWindow window;
         ASSERT_TRUE(window.LoadAndWait("data:text/html,<title>alive</title>"));
         engine->UninitImp();  // with a page alive
+        {
+            SCOPED_TRACE("a page that has a browser");
+            ExpectPageCallsRefused(window.page(), log);
+        }
+        SCOPED_TRACE("a page made after shutdown");
+        OakWebEngine::CWebEnginePage late(nullptr);
+        ExpectPageCallsRefused(&late, log);
     }
     engine->UninitImp();
     const auto lines = log.WithBody("[OakWebEngine::COakWebEngine::UninitImp] Uninit succeed.");

@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <platform/QtMajor.h>
+
 #include "../src/OakWebEngine/DebugPortConfig.h"
 #include "OakTest.h"
 
@@ -158,15 +160,31 @@ TEST(EngineStartup, ComposesSwitchesWithBuiltInsWinning) {
     const ProbeRun limit_then_map = RunProbe({"--limit", "3", "--commands", "process-per-site=0,foo=bar"});
     const QStringList flags = limit_then_map.flags();
     for (const char* expected : {"--disable-pdf-extension=1", "--high-dpi-support=1",
-                                 "--disable-desktop-notifications=1", "--force-device-scale-factor=1",
-                                 "--process-per-site=1", "--foo=bar"})
+                                 "--disable-desktop-notifications=1", "--process-per-site=1", "--foo=bar"})
         EXPECT_TRUE(flags.contains(expected)) << expected;
+    // The probe, like this test, leaves Qt's high-DPI scaling as it is by default: off on Qt 5, where
+    // Chromium is then held at factor 1, and always on on Qt 6.
+    EXPECT_EQ(flags.contains("--force-device-scale-factor=1"), !platform::HighDpiScalingEnabled());
     EXPECT_TRUE(flags.filter("renderer-process-limit").isEmpty());
     EXPECT_FALSE(flags.contains("--process-per-site=0"));
 
     const QStringList map_then_limit = RunProbe({"--commands", "foo=bar", "--limit", "3"}).flags();
     EXPECT_TRUE(map_then_limit.contains("--renderer-process-limit=3"));
     EXPECT_TRUE(map_then_limit.contains("--foo=bar"));
+}
+
+TEST(EngineStartup, SwitchNamesWithLeadingDashesAreTheSameSwitches) {
+    const ProbeRun run = RunProbe({"--commands", "--ignore-gpu-blocklist=,-single-dash=1,--process-per-site=0,--=x"});
+    ASSERT_TRUE(run.started()) << run.err.toStdString();
+    const QStringList flags = run.flags();
+    for (const char* expected : {"--ignore-gpu-blocklist", "--single-dash=1", "--process-per-site=1"})
+        EXPECT_TRUE(flags.contains(expected)) << expected;
+    EXPECT_FALSE(flags.contains("--process-per-site=0"));
+    EXPECT_TRUE(flags.filter("---").isEmpty()) << flags.join(' ').toStdString();
+    EXPECT_TRUE(flags.filter("=x").isEmpty()) << flags.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains("[4] [OakWebEngine] [OakWebEngine::COakWebEngine::SetCommands]Switch refused, it has "
+                                 "no name.value:x["))
+        << run.err.toStdString();
 }
 
 TEST(EngineStartup, SwitchesTakeEffectInChromium) {

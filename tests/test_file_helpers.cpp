@@ -226,15 +226,31 @@ TEST_F(FileHelpersOnWorkingDirectory, AFileBeingWrittenIsNotShared) {
 }
 
 TEST_F(FileHelpersOnWorkingDirectory, WebLogPrintsTheTextLiterally) {
-    oaktest::LogCapture log;
-    EXPECT_TRUE(page_.WriteLocalLog("50%s done %d"));
-    const std::vector<oaktest::LogLine> lines = log.Matching("web request print log===");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].level, 3);
-    EXPECT_EQ(lines[0].module, "LogFromWeb");
-    const std::string head = "[OakWebEngine::CWebEnginePage::WriteLocalLog]web request print log===50%s done %d[";
-    EXPECT_EQ(lines[0].text.rfind(head, 0), 0u) << lines[0].text;
-    EXPECT_EQ(lines[0].text.substr(lines[0].text.size() - 2), ")]");
+    struct Case {
+        std::string text;
+        std::string logged;
+    };
+    // Web text never starts a line of its own.
+    const std::vector<Case> cases = {
+        {"50%s done %d", "50%s done %d"},
+        {"a\n2026-01-01 00:00:00.000 [5] [OakWebEngine] forged", "a\\n2026-01-01 00:00:00.000 [5] [OakWebEngine] forged"},
+        {"cr\rlf\r\n", "cr\\rlf\\r\\n"},
+        {"esc\x1b[2K tab\tkept", "esc\\x1B[2K tab\tkept"},
+        {"next\xC2\x85line\xE2\x80\xA8sep\xE2\x80\xA9para", "next\\u0085line\\u2028sep\\u2029para"},
+        {"Gr\xC3\xBC\xC3\x9F 日本", "Gr\xC3\xBC\xC3\x9F 日本"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        oaktest::LogCapture log;
+        EXPECT_TRUE(page_.WriteLocalLog(c.text));
+        const std::vector<oaktest::LogLine> lines = log.Matching("web request print log===");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, 3);
+        EXPECT_EQ(lines[0].module, "LogFromWeb");
+        const std::string head = "[OakWebEngine::CWebEnginePage::WriteLocalLog]web request print log===" + c.logged + "[";
+        EXPECT_EQ(lines[0].text.rfind(head, 0), 0u) << lines[0].text;
+        EXPECT_EQ(lines[0].text.substr(lines[0].text.size() - 2), ")]");
+    }
 }
 
 }  // namespace

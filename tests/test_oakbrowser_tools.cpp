@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(oaktest::StartEngine());
         window_ = std::make_unique<BrowserWindow>();
         window_->show();
-        QSignalSpy loaded(window_.get(), &BrowserWindow::FirstLoadEnded);
+        QSignalSpy loaded(window_.get(), &BrowserWindow::FirstLoadFinished);
         window_->Open(oaktest::DataUrl("page_tools.html"));
         ASSERT_TRUE(oaktest::WaitUntil([&] { return loaded.count() == 1; }));
         window_->activateWindow();

@@ -6,6 +6,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include <mutex>
+#include <thread>
+
 #include "OakTest.h"
 
 using OakWebEngine::CWebEnginePage;
@@ -27,6 +30,38 @@ bool WaitLoadEnd(QSignalSpy& spy, int count) {
     return oaktest::WaitUntil([&] { return spy.count() >= count; });
 }
 
+// Qt's own warnings while it lives.
+class QtWarnings {
+public:
+    QtWarnings() {
+        current_ = this;
+        previous_ = qInstallMessageHandler(&QtWarnings::Handle);
+    }
+    ~QtWarnings() {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    QStringList Seen() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return seen_;
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg && current_) {
+            std::lock_guard<std::mutex> lock(current_->mutex_);
+            current_->seen_ << message;
+        }
+        if (current_ && current_->previous_) current_->previous_(type, context, message);
+    }
+
+    static QtWarnings* current_;
+    QtMessageHandler previous_ = nullptr;
+    mutable std::mutex mutex_;
+    QStringList seen_;
+};
+QtWarnings* QtWarnings::current_ = nullptr;
+
 }  // namespace
 
 TEST_F(PageNavigation, FirstLoadCreatesTheBrowserAndShowsThePage) {
@@ -43,6 +78,24 @@ TEST_F(PageNavigation, FirstLoadCreatesTheBrowserAndShowsThePage) {
     EXPECT_EQ(current, url);
     EXPECT_TRUE(oaktest::WaitUntil([&] { return CentreColour(page) == QColor(200, 30, 40); }, 5000))
         << CentreColour(page).name().toStdString();
+}
+
+// What a host's UI test does to see the page, on X and on Qt's offscreen platform alike.
+TEST_F(PageNavigation, GrabOfThePageWidgetShowsThePage) {
+    oaktest::PageWindow window(640, 480);
+    CWebEnginePage* page = window.page();
+    ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("page_basic.html")));
+    const QColor background(200, 30, 40);
+    const std::vector<QPoint> points = {{320, 240}, {630, 470}, {10, 470}, {630, 100}};
+    QImage shot;
+    auto shows_page = [&] {
+        shot = page->grab().toImage();
+        for (const QPoint& point : points)
+            if (shot.pixelColor(point) != background) return false;
+        return true;
+    };
+    EXPECT_TRUE(oaktest::WaitUntil(shows_page, 5000)) << shot.pixelColor(points[0]).name().toStdString();
+    EXPECT_EQ(shot.size(), QSize(640, 480));
 }
 
 TEST_F(PageNavigation, LoadRefusalsAreLoggedWordForWord) {
@@ -139,4 +192,51 @@ TEST_F(PageNavigation, PagesComeAndGoWithoutCrashing) {
     oaktest::Spin(500);
     oaktest::PageWindow window;
     EXPECT_TRUE(window.LoadAndWait(oaktest::DataUrl("page_basic.html")));
+}
+
+// The page belongs to the GUI thread: a call from another thread is refused whole, with a level-4 line,
+// before the browser exists and after.
+TEST_F(PageNavigation, CallsFromAnotherThreadAreRefusedWhole) {
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    const QString url = oaktest::DataUrl("page_basic.html");
+    for (const bool with_browser : {false, true}) {
+        SCOPED_TRACE(with_browser ? "with a browser" : "before the browser");
+        if (with_browser) ASSERT_TRUE(window.LoadAndWait(url));
+        oaktest::LogCapture log;
+        QtWarnings warnings;
+        bool load = true, reload = true, got_url = true, command = true;
+        QString current = "unchanged";
+        std::thread worker([&] {
+            load = page->Load(oaktest::DataUrl("page_second.html"));
+            reload = page->Reload();
+            got_url = page->GetCurrentURL(current);
+            command = page->DoCommand(OakWebEngine::PageCommandCanGoBack);
+            page->RunJavaScript("f", {"x"});
+            page->SetJavaScriptCallBack(nullptr);
+            page->EnableMouseEventMonitor(false);
+            page->OpenDeveloperDebugTool();
+        });
+        worker.join();
+        oaktest::Spin(500);
+
+        EXPECT_FALSE(load);
+        EXPECT_FALSE(reload);
+        EXPECT_FALSE(got_url);
+        EXPECT_FALSE(command);
+        EXPECT_EQ(current, "unchanged");
+        EXPECT_TRUE(page->GetEnbaleMouseEventMonitor());
+        for (const char* function : {"Load", "Reload", "GetCurrentURL", "DoCommand", "RunJavaScript",
+                                     "SetJavaScriptCallBack", "EnableMouseEventMonitor", "OpenDeveloperDebugTool"}) {
+            int refusals = 0;
+            for (const oaktest::LogLine& line :
+                 log.Matching(std::string("[OakWebEngine::CWebEnginePage::") + function + "]"))
+                if (line.level == 4 && line.text.find("another thread") != std::string::npos) ++refusals;
+            EXPECT_EQ(refusals, 1) << function;
+        }
+        EXPECT_TRUE(warnings.Seen().isEmpty()) << warnings.Seen().join('\n').toStdString();
+        QString shown;
+        EXPECT_EQ(page->GetCurrentURL(shown), with_browser);
+        if (with_browser) EXPECT_EQ(shown, url);
+    }
 }

@@ -123,6 +123,7 @@ TEST_F(PageSignals, FailedLoadsReportChromiumsErrorCodes) {
         {refused, -102, "net::ERR_CONNECTION_REFUSED"},
         {missing, -6, "net::ERR_FILE_NOT_FOUND"},
         {"oakunknownscheme://somewhere", -302, "net::ERR_UNKNOWN_URL_SCHEME"},
+        {"http://127.0.0.1:1/", -312, "net::ERR_UNSAFE_PORT"},
     };
     oaktest::PageWindow window;
     CWebEnginePage* page = window.page();
@@ -186,6 +187,7 @@ TEST_F(PageSignals, ConsoleMessagesArriveWithTheirLevels) {
 }
 
 TEST_F(PageSignals, EscapeFromTheKeyboardReachesTheHost) {
+    if (!oaktest::OnX11()) GTEST_SKIP() << "xdotool types on X";
     oaktest::PageWindow window;
     CWebEnginePage* page = window.page();
     std::vector<Qt::Key> keys;
@@ -196,10 +198,20 @@ TEST_F(PageSignals, EscapeFromTheKeyboardReachesTheHost) {
     ASSERT_TRUE(XdoTool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"}));
     oaktest::Spin(500);
 
-    ASSERT_TRUE(XdoTool({"key", "F5"}));
-    ASSERT_TRUE(XdoTool({"keydown", "shift", "keydown", "Escape", "keyup", "Escape", "keyup", "shift"}));
-    oaktest::Spin(800);
-    EXPECT_TRUE(keys.empty());
+    // Keys other than Escape, and Escape with a modifier, give nothing.
+    const std::vector<QStringList> ignored = {
+        {"key", "F5"},
+        {"keydown", "shift", "keydown", "Escape", "keyup", "Escape", "keyup", "shift"},
+        {"key", "shift+Escape"},
+        {"key", "ctrl+Escape"},
+    };
+    for (const QStringList& keystrokes : ignored) {
+        SCOPED_TRACE(keystrokes.join(' ').toStdString());
+        ASSERT_TRUE(XdoTool(keystrokes));
+        oaktest::Spin(800);
+        EXPECT_TRUE(keys.empty());
+        keys.clear();
+    }
 
     ASSERT_TRUE(XdoTool({"key", "Escape"}));
     EXPECT_TRUE(oaktest::WaitUntil([&] { return !keys.empty(); }, 5000));
@@ -242,6 +254,7 @@ TEST_F(PageSignals, DeletingThePageInsideAnySignalOrCallbackIsSafe) {
         {"mouse leave", On(&CWebEnginePage::SignalMouseLeaveEvent), mouse, Mouse},
     };
     for (const Case& c : cases) {
+        if (c.provoke != Loading && !oaktest::OnX11()) continue;  // xdotool types and points on X
         SCOPED_TRACE(c.name);
         oaktest::PageWindow window;
         CWebEnginePage* page = window.page();

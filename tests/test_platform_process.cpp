@@ -94,7 +94,7 @@ protected:
     platform::ProcessInfoSource& source_ = platform::ProcessInfo();
 };
 
-TEST_F(PlatformProcess, WalkNamesEachProcessByItsWholeExecutableName) {
+TEST_F(PlatformProcess, WalkNamesEachProcessByItsWholeExecutableNameAndItsParent) {
     struct Case {
         std::string name;
         bool delete_binary;
@@ -121,10 +121,12 @@ TEST_F(PlatformProcess, WalkNamesEachProcessByItsWholeExecutableName) {
         const platform::ProcessEntry* entry = Find(list, copies[i]->pid());
         ASSERT_NE(entry, nullptr) << cases[i].name;
         EXPECT_EQ(entry->exe_name, cases[i].name);
+        EXPECT_EQ(entry->parent_pid, static_cast<unsigned long>(getpid()));
     }
     const platform::ProcessEntry* self = Find(list, getpid());
     ASSERT_NE(self, nullptr);
     EXPECT_EQ(self->exe_name, "test_platform_process");
+    EXPECT_EQ(self->parent_pid, static_cast<unsigned long>(getppid()));
 }
 
 TEST_F(PlatformProcess, ProcessTimesAgreeWithTheTimeWait4Reports) {

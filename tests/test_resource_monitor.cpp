@@ -1,6 +1,5 @@
 // The page's CPU and memory figures against the kernel's own account, with real processes and pages.
-// Tests run in file order: the ones before the engine starts need a machine where no
-// OakWebEngineProcess of another application runs.
+// Tests run in file order: the ones before the engine starts see no subprocess of this host's own.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -14,10 +13,12 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -44,6 +47,31 @@ std::vector<unsigned long> ProcessesNamed(const std::string& name) {
     std::vector<unsigned long> pids;
     for (const platform::ProcessEntry& entry : list)
         if (entry.exe_name == name) pids.push_back(entry.pid);
+    return pids;
+}
+
+// The parent the kernel names in /proc/PID/stat; 0 when the process is gone.
+unsigned long ParentOf(unsigned long pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string state;
+    unsigned long parent = 0;
+    fields >> state >> parent;
+    return parent;
+}
+
+bool DescendsFrom(unsigned long pid, unsigned long ancestor) {
+    for (unsigned long parent = ParentOf(pid); parent != 0; parent = ParentOf(parent))
+        if (parent == ancestor) return true;
+    return false;
+}
+
+// The subprocesses of the host `host`, by default this one.
+std::vector<unsigned long> SubprocessesOf(unsigned long host = static_cast<unsigned long>(getpid())) {
+    std::vector<unsigned long> pids;
+    for (unsigned long pid : ProcessesNamed(kSubprocess))
+        if (DescendsFrom(pid, host)) pids.push_back(pid);
     return pids;
 }
 
@@ -83,23 +111,13 @@ double TickShare() {
 
 using oaktest::RunningCopy;
 
-// The subprocesses of a host that just exited take a moment to follow it (longer under sanitizers).
-bool NoOtherSubprocesses() {
-    return oaktest::WaitUntil([] { return ProcessesNamed(kSubprocess).empty(); }, 15000);
-}
-
 // A page without a browser: the figures use no state of it.
 class PageOnly : public ::testing::Test {
 protected:
     OakWebEngine::CWebEnginePage page_;
 };
 
-class WithoutEngine : public PageOnly {
-protected:
-    void SetUp() override {
-        if (!NoOtherSubprocesses()) GTEST_SKIP() << "another application's " << kSubprocess << " runs";
-    }
-};
+class WithoutEngine : public PageOnly {};
 
 void ExpectSubprocessFiguresUntouched(OakWebEngine::CWebEnginePage& page) {
     int cpu = -7, used = -7, total = -7;
@@ -114,7 +132,7 @@ TEST_F(WithoutEngine, SubprocessFiguresLeaveTheirOutputsWhenNoneRuns) {
     ExpectSubprocessFiguresUntouched(page_);
 }
 
-TEST_F(WithoutEngine, AnotherApplicationsProcessCountsByItsExactName) {
+TEST_F(WithoutEngine, ChildProcessCountsByItsExactName) {
     struct Case {
         std::string name;
         bool counted;
@@ -166,7 +184,6 @@ TEST(RenamedRendererChild, DISABLED_FindsNothing) {
     oaktest::PageWindow window;
     ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("resmon_page.html")));
     ASSERT_FALSE(ProcessesNamed(name).empty()) << "the renderer does not run under " << name;
-    if (!NoOtherSubprocesses()) GTEST_SKIP() << "another application's " << kSubprocess << " runs";
 
     int cpu = -7, used = -7, total = -7;
     window.page()->GetOakWebEngineProcessCpuInfo(cpu);
@@ -196,9 +213,60 @@ TEST_F(WithoutEngine, RenamedRendererIsNotCounted) {
     fs::remove(renamed);
 
     ASSERT_TRUE(finished) << output.toStdString();
-    if (output.contains("[  SKIPPED ] 1 test")) GTEST_SKIP() << "another application's " << kSubprocess << " runs";
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// Another host on the machine with a page loaded: the engine probe, started through a shell that exits
+// at once and leaves it to init, so that it is no descendant of this process.
+class OtherHost {
+public:
+    explicit OtherHost(const QString& url) {
+        char pattern[] = "/tmp/oak-other-host-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        dir_ = pattern;
+        std::string shell = "/bin/sh", option = "-c";
+        std::string script = "cd \"$1\" || exit 1; \"$0\" --load \"$2\" --hold 120000 >out 2>&1 & echo $! >pid";
+        std::string probe = (QCoreApplication::applicationDirPath() + "/oak_engine_probe").toStdString();
+        std::string dir = dir_.string(), page = url.toStdString();
+        char* argv[] = {shell.data(), option.data(), script.data(), probe.data(), dir.data(), page.data(), nullptr};
+        pid_t starter = -1;
+        if (posix_spawn(&starter, shell.c_str(), nullptr, nullptr, argv, environ) != 0) return;
+        waitpid(starter, nullptr, 0);
+        std::ifstream(dir_ / "pid") >> pid_;
+    }
+    ~OtherHost() {
+        const std::vector<unsigned long> subprocesses = Subprocesses();
+        if (pid_ > 0) kill(pid_, SIGKILL);
+        // Its subprocesses follow it once they notice.
+        oaktest::WaitUntil([&] {
+            const std::vector<unsigned long> running = ProcessesNamed(kSubprocess);
+            for (unsigned long pid : subprocesses)
+                if (std::find(running.begin(), running.end(), pid) != running.end()) return false;
+            return true;
+        });
+        fs::remove_all(dir_);
+    }
+    bool Loaded() const {
+        std::ifstream out(dir_ / "out");
+        const std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+        return text.find("LOADED") != std::string::npos;
+    }
+    unsigned long pid() const { return pid_; }
+    std::vector<unsigned long> Subprocesses() const { return pid_ > 0 ? SubprocessesOf(pid_) : std::vector<unsigned long>(); }
+
+private:
+    fs::path dir_;
+    unsigned long pid_ = 0;
+};
+
+TEST_F(WithoutEngine, AnotherHostsSubprocessesAreNotCounted) {
+    OtherHost other(oaktest::DataUrl("resmon_busy.html"));
+    ASSERT_GT(other.pid(), 0u);
+    ASSERT_FALSE(DescendsFrom(other.pid(), getpid()));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return other.Loaded(); }, 60000));
+    ASSERT_FALSE(other.Subprocesses().empty());
+    ExpectSubprocessFiguresUntouched(page_);
 }
 
 class Machine : public PageOnly {};
@@ -255,7 +323,9 @@ public:
     FakeMachine() : processors_(platform::ProcessInfo().ProcessorCount()) { platform::SetProcessInfoSource(this); }
     ~FakeMachine() override { platform::SetProcessInfoSource(nullptr); }
 
-    void AddProcess(unsigned long pid, const std::string& name) { processes_.push_back({pid, name}); }
+    void AddProcess(unsigned long pid, const std::string& name, unsigned long parent = getpid()) {
+        processes_.push_back({pid, name, parent});
+    }
     std::map<unsigned long, std::deque<std::optional<platform::ProcessTimes>>> times;  // nullopt: unreadable
     std::map<unsigned long, std::uint64_t> committed;                                 // missing: unreadable
     std::deque<std::int64_t> walls;
@@ -361,6 +431,37 @@ TEST_F(Arithmetic, SubprocessMemoryInKiB) {
     EXPECT_EQ(total, 8 << 20);
 }
 
+// A process counts when this process is among its ancestors, however far up.
+TEST_F(Arithmetic, OnlyThisHostsDescendantsCount) {
+    const unsigned long self = getpid();
+    FakeMachine machine;
+    machine.AddProcess(1, "init", 0);
+    machine.AddProcess(self, "host", 1);
+    machine.AddProcess(40, kSubprocess);            // a child
+    machine.AddProcess(41, kSubprocess, 40);        // a grandchild
+    machine.AddProcess(50, "other-host", 1);
+    machine.AddProcess(51, kSubprocess, 50);        // another host's
+    machine.AddProcess(52, kSubprocess, 1);         // left to init
+    machine.AddProcess(60, kSubprocess, 61);        // a loop in a list read while processes changed
+    machine.AddProcess(61, kSubprocess, 60);
+    machine.AddProcess(70, kSubprocess, 99);        // the parent is gone
+    machine.committed = {{40, 1 << 10}, {41, 2 << 10}, {51, 4 << 10}, {52, 8 << 10},
+                         {60, 16 << 10}, {61, 32 << 10}, {70, 64 << 10}};
+    int used = -7, total = -7;
+    page_.GetOakWebEngineProcessMemInfo(used, total);
+    EXPECT_EQ(used, 3);
+
+    FakeMachine strangers;
+    strangers.AddProcess(self, "host", 1);
+    strangers.AddProcess(51, kSubprocess, 50);
+    strangers.committed = {{51, 4 << 10}};
+    used = -7;
+    total = -7;
+    page_.GetOakWebEngineProcessMemInfo(used, total);
+    EXPECT_EQ(used, -7);
+    EXPECT_EQ(total, -7);
+}
+
 TEST_F(Arithmetic, MachineCpuLoad) {
     struct Case {
         const char* name;
@@ -388,7 +489,7 @@ TEST_F(Arithmetic, MachineCpuLoad) {
 // CPU time the engine's subprocesses have used so far, by process.
 std::map<unsigned long, std::int64_t> SubprocessTimes() {
     std::map<unsigned long, std::int64_t> used;
-    for (unsigned long pid : ProcessesNamed(kSubprocess)) {
+    for (unsigned long pid : SubprocessesOf()) {
         platform::ProcessTimes times;
         if (platform::ProcessInfo().GetProcessTimes(pid, times)) used[pid] = times.kernel + times.user;
     }
@@ -433,7 +534,7 @@ TEST_F(WithPages, ThreePagesOnThreeSites) {
     int used = -7, total = -7;
     any->GetOakWebEngineProcessMemInfo(used, total);
     std::uint64_t kernel_kib = 0;
-    for (unsigned long pid : ProcessesNamed(kSubprocess)) kernel_kib += PrivateKib(pid);
+    for (unsigned long pid : SubprocessesOf()) kernel_kib += PrivateKib(pid);
     EXPECT_NEAR(used, double(kernel_kib), 0.1 * kernel_kib);
     EXPECT_EQ(total, MeminfoKib("MemTotal"));
 

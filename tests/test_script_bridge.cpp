@@ -56,7 +56,9 @@ TEST_F(ScriptBridge, HostCallsReachThePageWithExactlyTheStringsPassed) {
     const QStringList params = {
         "It's", "C:\\dir", "\\'", "\"quoted\" and 'single'", "line\nbreak", "carriage\rreturn",
         QString("sep") + QChar(0x2028) + "ara" + QChar(0x2029) + "tors", "</script><b>x</b>", "emoji 🌳 done",
-        "Grüße, 日本語, العربية", "", "tab\there", "back\\\\slashes\\", "${template}", "%s %d"};
+        "Grüße, 日本語, العربية", "", "tab\there", "back\\\\slashes\\", "${template}", "%s %d",
+        QString("nul") + QChar(0) + "inside", QString(QChar(0)) + "0 then a digit",
+        QString(QChar(0xD800)) + "lone surrogate"};
     page()->RunJavaScript("echo", params);
     const Call echoed = Next("echo");
     EXPECT_EQ(echoed.params, params);
@@ -85,6 +87,23 @@ TEST_F(ScriptBridge, RunJavaScriptLogsAndRefusesWithoutABrowser) {
     EXPECT_TRUE(log.HasBody(3, "OakWebEngine",
                             "[OakWebEngine::CClientHandler::OnProcessMessageReceived]excute <executeCefFunction>,called "
                             "function name:echo"));
+}
+
+TEST_F(ScriptBridge, PageChosenNameCannotStartALogLine) {
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    oaktest::LogCapture log;
+    const QString name = QString("a\n2026-01-01 00:00:00.000 [5] [OakWebEngine] forged\rb") + QChar(0x2028) + "c";
+    page()->RunJavaScript("executeCefFunction", {name, "p"});
+    EXPECT_EQ(Next(name).params, QStringList{"p"});
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine",
+                            "[OakWebEngine::CClientHandler::OnProcessMessageReceived]excute <executeCefFunction>,called "
+                            "function name:a\\n2026-01-01 00:00:00.000 [5] [OakWebEngine] forged\\rb\\u2028c"));
+    page()->RunJavaScript("executeCefFunction", {name});
+    EXPECT_TRUE(Next(name).params.isEmpty());
+    EXPECT_TRUE(log.HasBody(3, "OakWebEngine",
+                            "[OakWebEngine::CClientHandler::OnProcessMessageReceived]excute <executeCefFunction>,called "
+                            "function name:a\\n2026-01-01 00:00:00.000 [5] [OakWebEngine] forged\\rb\\u2028c,param is "
+                            "null "));
 }
 
 TEST_F(ScriptBridge, PageValuesArriveAsText) {

@@ -1,5 +1,6 @@
 // A host with N live browsers that feeds M pointer moves to the first page's input widget; the
-// mouse hook sees each one. bench_mouse_hook counts the hook's instructions per message.
+// mouse hook sees each one. bench_mouse_hook counts the hook's instructions per message; callgrind
+// instruments only while the moves run, so the browsers start at the uninstrumented speed.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include <valgrind/callgrind.h>
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
             int moves = 0;
             QObject::connect(pages.front().get(), &OakWebEngine::CWebEnginePage::SignalMouseMoveEvent,
                              [&moves](const OakWebEngine::MouseEventData&) { ++moves; });
+            CALLGRIND_START_INSTRUMENTATION;
             for (int i = 0; i < messages; ++i) {
                 const QPointF at(20 + i % 100, 20 + (i / 100) % 60);
                 QMouseEvent move(QEvent::MouseMove, at, input->mapToGlobal(at.toPoint()), Qt::NoButton, Qt::NoButton,
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
             // Every move has a time of its own, so each one the hook sees reaches the page.
             timer.restart();
             while (moves < messages && timer.elapsed() < 600000) Spin(20);
+            CALLGRIND_STOP_INSTRUMENTATION;
             std::printf("sent %d, seen %d\n", messages, moves);
             code = moves == messages ? 0 : 2;
         }

@@ -12,10 +12,6 @@
 
 namespace OakWebEngine {
 
-namespace {
-
-}  // namespace
-
 CClientHandler::CClientHandler(QObject* parent) : QObject(parent) {
     MouseMonitor::Instance().AddHandler();
     qRegisterMetaType<std::string>("std::string");
@@ -66,6 +62,7 @@ bool CClientHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefF
                                    const CefString&, cef_window_open_disposition_t target_disposition, bool,
                                    const CefPopupFeatures&, CefWindowInfo&, CefRefPtr<CefClient>&,
                                    CefBrowserSettings&, CefRefPtr<CefDictionaryValue>&, bool*) {
+    CEF_REQUIRE_UI_THREAD();
     if (target_disposition >= WOD_NEW_FOREGROUND_TAB && target_disposition <= WOD_NEW_WINDOW) {
         if (CefRefPtr<CefFrame> main_frame = browser->GetMainFrame()) main_frame->LoadURL(target_url);
         return true;
@@ -74,6 +71,7 @@ bool CClientHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefF
 }
 
 void CClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+    CEF_REQUIRE_UI_THREAD();
     MouseMonitor::Instance().AddBrowser(browser, this);
     CefRefPtr<CefFrame> main_frame = browser->GetMainFrame();
     const std::string url = main_frame ? main_frame->GetURL().ToString() : std::string();
@@ -82,6 +80,7 @@ void CClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
 }
 
 void CClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+    CEF_REQUIRE_UI_THREAD();
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     const int browser_id = browser->GetIdentifier();
@@ -94,14 +93,17 @@ void CClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
 }
 
 void CClientHandler::OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, const CefString& url) {
+    CEF_REQUIRE_UI_THREAD();
     emit SignalAddressChange(browser.get(), ToQString(url));
 }
 
 void CClientHandler::OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) {
+    CEF_REQUIRE_UI_THREAD();
     emit SignalTitleChange(ToQString(title));
 }
 
 void CClientHandler::OnFaviconURLChange(CefRefPtr<CefBrowser> browser, const std::vector<CefString>& icon_urls) {
+    CEF_REQUIRE_UI_THREAD();
     QVector<QString> urls;
     for (const CefString& url : icon_urls) urls.append(ToQString(url));
     emit SignalFaviconURLChange(browser.get(), QVariant::fromValue(urls));
@@ -109,17 +111,20 @@ void CClientHandler::OnFaviconURLChange(CefRefPtr<CefBrowser> browser, const std
 
 bool CClientHandler::OnConsoleMessage(CefRefPtr<CefBrowser>, cef_log_severity_t level, const CefString& message,
                                       const CefString& source, int) {
+    CEF_REQUIRE_UI_THREAD();
     emit SignalReceiveConsoleMessage(static_cast<int>(level), ToQString(message), ToQString(source));
     return false;
 }
 
 void CClientHandler::OnBeforeContextMenu(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
                                          CefRefPtr<CefContextMenuParams> params, CefRefPtr<CefMenuModel> model) {
+    CEF_REQUIRE_UI_THREAD();
     if ((params->GetTypeFlags() & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) && model->GetCount() > 0) model->Clear();
 }
 
 bool CClientHandler::OnKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event, CefEventHandle os_event) {
-    if (event.modifiers != EVENTFLAG_NONE) return false;
+    CEF_REQUIRE_UI_THREAD();
+    if (!key_strokes_.Reported(event)) return false;
     // Without a native message the event's own virtual-key code stands in.
     const int key = os_event ? static_cast<int>(os_event->wParam) : event.windows_key_code;
     emit SignalKeyPressEvent(key);
@@ -128,21 +133,25 @@ bool CClientHandler::OnKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event,
 
 void CClientHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool is_loading, bool can_go_back,
                                           bool can_go_forward) {
+    CEF_REQUIRE_UI_THREAD();
     emit SignalLoadingStateChange(browser.get(), is_loading, can_go_back, can_go_forward);
 }
 
 void CClientHandler::OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, TransitionType) {
+    CEF_REQUIRE_UI_THREAD();
     OAK_LOG(3, "OakWebEngine::CClientHandler::OnLoadStart", "[Start] [url]=%s ", frame->GetURL().ToString().c_str());
     emit SignalLoadStart(browser.get());
 }
 
 void CClientHandler::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int) {
+    CEF_REQUIRE_UI_THREAD();
     OAK_LOG(3, "OakWebEngine::CClientHandler::OnLoadEnd", "[End] [url]=%s ", frame->GetURL().ToString().c_str());
     emit SignalLoadEnd(browser.get());
 }
 
 void CClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, ErrorCode error_code,
                                  const CefString& error_text, const CefString& failed_url) {
+    CEF_REQUIRE_UI_THREAD();
     emit SignalLoadError(browser.get(), static_cast<int>(error_code), error_text.ToString(), failed_url.ToString());
 }
 

@@ -14,6 +14,7 @@
 #include <OakWebEngine/DownloadInterface.h>
 #include <platform/MessageHook.h>
 
+#include "KeyStrokes.h"
 #include "cef/cef_handlers.h"
 
 namespace OakWebEngine {
@@ -128,6 +129,7 @@ private:
     std::mutex download_callback_mutex;
     std::function<void(void*, std::shared_ptr<CCallBackBeforeDownloadInterface>)> before_download_callback;
     std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> download_updated_callback;
+    KeyStrokes key_strokes_;
     CefRefCount ref_count_;
 };
 

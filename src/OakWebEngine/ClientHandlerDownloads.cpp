@@ -1,11 +1,13 @@
 #include "ClientHandler.h"
 #include "DownloadCallbacks.h"
 #include "OakLog.h"
+#include "cef/cef_task.h"
 
 namespace OakWebEngine {
 
 void CClientHandler::OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
                                       const CefString& suggested_name, CefRefPtr<CefBeforeDownloadCallback> callback) {
+    CEF_REQUIRE_UI_THREAD();
     OAK_LOG(3, "OakWebEngine::CClientHandler::OnBeforeDownload", "CefDownloadHandler OnBeforeDownload");
     auto impl = std::make_shared<CCallBackBeforeDownload>(download_item, callback, suggested_name);
     auto handle = std::make_shared<CCallBackBeforeDownloadInterface>(impl);
@@ -15,6 +17,7 @@ void CClientHandler::OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<C
 
 void CClientHandler::OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
                                        CefRefPtr<CefDownloadItemCallback> callback) {
+    CEF_REQUIRE_UI_THREAD();
     auto impl = std::make_shared<CCallBackDownloadUpdated>(download_item, callback);
     auto handle = std::make_shared<CCallBackDownloadUpdatedInterface>(impl);
     std::lock_guard<std::mutex> lock(download_callback_mutex);

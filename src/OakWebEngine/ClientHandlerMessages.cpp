@@ -2,12 +2,15 @@
 
 #include "CefText.h"
 #include "ClientHandler.h"
+#include "LogText.h"
 #include "OakLog.h"
+#include "cef/cef_task.h"
 
 namespace OakWebEngine {
 
 bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefProcessId,
                                               CefRefPtr<CefProcessMessage> message) {
+    CEF_REQUIRE_UI_THREAD();
     const std::string name = message->GetName().ToString();
     if (name == "GetMainProcessID") {
         CefRefPtr<CefFrame> main_frame = browser->GetMainFrame();
@@ -35,7 +38,7 @@ bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, Cef
             CefValueToString(&text, args->GetValue(i));
             param_list.append(text);
         }
-        const std::string func_utf8 = func_name.toStdString();
+        const std::string func_utf8 = OneLogLine(func_name);
         if (param_list.isEmpty())
             OAK_LOG(3, "OakWebEngine::CClientHandler::OnProcessMessageReceived",
                     "excute <executeCefFunction>,called function name:%s,param is null ", func_utf8.c_str());

@@ -6,6 +6,7 @@
 #include "ClientApp.h"
 #include "DebugPortConfig.h"
 #include "DisplayScale.h"
+#include "EngineState.h"
 #include "OakLog.h"
 #include "OakWebEnginePrivate.h"
 #include "cef/cef_app.h"
@@ -98,12 +99,26 @@ void COakWebEngine::Uninit() {
 
 void COakWebEngine::UninitImp() {
     CefShutdown();
+    if (d_func()->is_inited) MarkEngineShutDown();
     OAK_LOG(3, "OakWebEngine::COakWebEngine::UninitImp", " Uninit succeed.");
 }
 
 void COakWebEngine::SetCommands(const QMap<QString, QString>& commands) {
     if (d_func()->is_inited) return;
-    d_func()->map_commands = commands;
+    // "--name" and "-name" are Chromium's spellings of the switch "name"; stored bare, a built-in switch
+    // still replaces them.
+    QMap<QString, QString> bare;
+    for (auto it = commands.constBegin(); it != commands.constEnd(); ++it) {
+        QString name = it.key();
+        while (name.startsWith('-')) name.remove(0, 1);
+        if (name.isEmpty()) {
+            OAK_LOG(4, "OakWebEngine::COakWebEngine::SetCommands", "Switch refused, it has no name.value:%s",
+                    it.value().toStdString().c_str());
+            continue;
+        }
+        bare.insert(name, it.value());
+    }
+    d_func()->map_commands = bare;
 }
 
 void COakWebEngine::SetRenderProcessLimit(int limit) {

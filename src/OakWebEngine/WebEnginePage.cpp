@@ -9,6 +9,7 @@
 #include "DisplayScale.h"
 #include "MouseMonitor.h"
 #include "OakLog.h"
+#include "PageCallGuard.h"
 #include "WebEnginePagePrivate.h"
 
 namespace OakWebEngine {
@@ -143,6 +144,7 @@ bool CWebEnginePage::isEnableHighDPI() {
 }
 
 bool CWebEnginePage::Load(const QString& url) {
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::Load")) return false;
     if (url.isNull()) {
         OAK_LOG(3, "OakWebEngine::CWebEnginePage::Load", "Load web browser failed, url is null");
         return false;
@@ -176,6 +178,7 @@ bool CWebEnginePage::Load(const QString& url) {
 
 bool CWebEnginePage::Reload() {
     OAK_LOG(3, "OakWebEngine::CWebEnginePage::Reload", "Reload Start");
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::Reload")) return false;
     if (!d_ptr || !d_ptr->cef_browser) return false;
     OAK_LOG(3, "OakWebEngine::CWebEnginePage::Reload", "Reloading");
     d_ptr->cef_browser->Reload();
@@ -183,6 +186,7 @@ bool CWebEnginePage::Reload() {
 }
 
 bool CWebEnginePage::DoCommand(PageCommandType type) {
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::DoCommand")) return false;
     if (!d_ptr || !d_ptr->cef_browser) return false;
     CefRefPtr<CefBrowser> browser = d_ptr->cef_browser;
     switch (type) {
@@ -201,6 +205,7 @@ bool CWebEnginePage::DoCommand(PageCommandType type) {
 }
 
 bool CWebEnginePage::GetCurrentURL(QString& url) {
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::GetCurrentURL")) return false;
     if (!d_ptr || !d_ptr->cef_browser) return false;
     CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame();
     if (!main_frame) return false;
@@ -209,6 +214,7 @@ bool CWebEnginePage::GetCurrentURL(QString& url) {
 }
 
 void CWebEnginePage::EnableMouseEventMonitor(bool enable) {
+    if (!PageCallAllowed(this, "OakWebEngine::CWebEnginePage::EnableMouseEventMonitor")) return;
     if (!d_ptr) return;
     d_ptr->enable_mouse_event_monitor = enable;
     PublishMouseFacts(this, d_ptr);

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <unordered_map>
+
+#include <unistd.h>
 
 #include <platform/ProcessInfo.h>
 
@@ -28,14 +31,31 @@ int ProcessorCount() {
     return count;
 }
 
+// Whether `pid` is a descendant of this process. The walk stops after as many steps as there are
+// processes, since a list read while processes come and go may hold a loop.
+bool IsOwnDescendant(unsigned long pid, const std::unordered_map<unsigned long, unsigned long>& parents) {
+    const unsigned long self = static_cast<unsigned long>(getpid());
+    for (std::size_t steps = 0; steps < parents.size(); ++steps) {
+        const auto it = parents.find(pid);
+        if (it == parents.end() || it->second == 0) return false;
+        pid = it->second;
+        if (pid == self) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
+// Only this host's own subprocesses: another host's carry the same name.
 void CWebEnginePage::GetProcessIdByProcessName(char* name, std::vector<unsigned long long>& ids) {
     ids.clear();
     std::vector<platform::ProcessEntry> processes;
     if (!platform::ProcessInfo().ListProcesses(processes)) return;
+    std::unordered_map<unsigned long, unsigned long> parents;
+    for (const platform::ProcessEntry& process : processes) parents[process.pid] = process.parent_pid;
     for (const platform::ProcessEntry& process : processes)
-        if (std::strcmp(process.exe_name.c_str(), name) == 0) ids.push_back(process.pid);
+        if (std::strcmp(process.exe_name.c_str(), name) == 0 && IsOwnDescendant(process.pid, parents))
+            ids.push_back(process.pid);
 }
 
 void CWebEnginePage::GetAllProcessIds(std::vector<unsigned long long>& ids) {

@@ -6,6 +6,7 @@
 
 #include <platform/UnbufferedFile.h>
 
+#include "LogText.h"
 #include "OakLog.h"
 
 namespace OakWebEngine {
@@ -83,7 +84,7 @@ bool CWebEnginePage::WriteFile(const std::string& path, const std::string& data)
 
 bool CWebEnginePage::WriteLocalLog(const std::string& text) {
     OAK_LOG_MODULE(3, "LogFromWeb", "OakWebEngine::CWebEnginePage::WriteLocalLog", "web request print log===%s",
-                   text.c_str());
+                   OneLogLine(text).c_str());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include <OakWebEngine/WebEnginePage.h>
 
 #include "OakLog.h"
+#include "PageCallGuard.h"
 #include "ScriptResult.h"
 #include "WebEnginePagePrivate.h"
 
@@ -18,6 +19,8 @@ QString ScriptCallText(const QString& func, const QStringList& params) {
         escaped.replace("\r", "\\r");
         escaped.replace(QChar(0x2028), "\\u2028");
         escaped.replace(QChar(0x2029), "\\u2029");
+        // A raw NUL makes the script a syntax error; "\0" before a digit would read as an octal escape.
+        escaped.replace(QChar(0), "\\u0000");
         script += "'" + escaped + "'";
     }
     script += ")";
@@ -35,6 +38,7 @@ void LogScriptCall(const QString& func, const QStringList& params) {
 }
 
 void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& params) {
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::RunJavaScript")) return;
     if (!d_ptr) {
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
         return;
@@ -56,6 +60,10 @@ void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& param
 void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& params,
                                    const std::function<void(const QVariant&)>& callback) {
     CefRefPtr<CScriptResult> answer = new CScriptResult(func, callback);
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::RunJavaScript")) {
+        answer->Fail();
+        return;
+    }
     if (!d_ptr) {
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
         answer->Fail();
@@ -84,6 +92,7 @@ void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& param
 }
 
 void CWebEnginePage::SetJavaScriptCallBack(const std::function<int(const QString&, const QStringList&)>& callback) {
+    if (!PageCallAllowed(this, "OakWebEngine::CWebEnginePage::SetJavaScriptCallBack")) return;
     if (!d_ptr) return;
     std::function<int(const QString&, const QStringList&)> copy = callback;
     d_ptr->js_callback.swap(copy);
@@ -98,6 +107,7 @@ void CWebEnginePage::OnJSCallClientFunction(const QString& func_name, const QStr
 
 void CWebEnginePage::SetJavaScriptCallBackWithFrame(
     const std::function<int(const QString&, const QStringList&, const QString&, bool)>& callback) {
+    if (!PageCallAllowed(this, "OakWebEngine::CWebEnginePage::SetJavaScriptCallBackWithFrame")) return;
     if (!d_ptr) return;
     std::function<int(const QString&, const QStringList&, const QString&, bool)> copy = callback;
     d_ptr->js_frame_callback.swap(copy);

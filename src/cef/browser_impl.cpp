@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <OakBase/VrexFormatLog.h>
+#include <platform/Pixels.h>
 
 #include "browser_adapter.h"
 #include "client_calls.h"
@@ -19,11 +20,6 @@ namespace {
 std::atomic<int> g_next_browser_id{1};
 
 }  // namespace
-
-QRect LogicalRect(QWidget* parent, int x, int y, int width, int height) {
-    const qreal ratio = parent && parent->devicePixelRatioF() > 0 ? parent->devicePixelRatioF() : 1.0;
-    return QRect(qRound(x / ratio), qRound(y / ratio), qRound(width / ratio), qRound(height / ratio));
-}
 
 FrameImpl::FrameImpl(std::shared_ptr<BrowserState> state, int64_t id, bool is_main)
     : state_(std::move(state)), id_(id), is_main_(is_main) {}
@@ -224,7 +220,7 @@ void BrowserImpl::ShowDevTools(const CefWindowInfo& window_info, CefRefPtr<CefCl
     PostToGui([state, window_info, tools_client, settings] {
         if (!state->adapter) return;
         QWidget* parent = QWidget::find(window_info.parent_window);
-        const QRect geometry = LogicalRect(parent, window_info.x, window_info.y, window_info.width, window_info.height);
+        const QRect geometry = platform::ToLogicalPixels(parent, QRect(window_info.x, window_info.y, window_info.width, window_info.height));
         state->adapter->ShowDevTools(new BrowserImpl(tools_client), parent, geometry, settings);
     });
 }
@@ -274,7 +270,7 @@ bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> 
                       url.toString().toStdString().c_str());
             return;
         }
-        const QRect geometry = LogicalRect(parent, window_info.x, window_info.y, window_info.width, window_info.height);
+        const QRect geometry = platform::ToLogicalPixels(parent, QRect(window_info.x, window_info.y, window_info.width, window_info.height));
         engine::CreateBrowser(browser, parent, geometry, settings);
         NotifyClient(browser, &CefClient::GetLifeSpanHandler,
                      [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnAfterCreated(b.get()); });

@@ -4,11 +4,8 @@
 #include <memory>
 #include <mutex>
 
-#include <QRect>
 #include <QString>
 #include <QUrl>
-
-class QWidget;
 
 #include "cef/cef_browser.h"
 #include "cef/cef_handlers.h"
@@ -18,8 +15,6 @@ namespace cefrt {
 class BrowserAdapter;
 class BrowserImpl;
 
-// CEF places windows in screen pixels; Qt wants the parent's logical pixels.
-QRect LogicalRect(QWidget* parent, int x, int y, int width, int height);
 
 // State that any thread may query; the GUI side keeps it current.
 struct BrowserState {

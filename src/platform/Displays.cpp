@@ -19,6 +19,7 @@ struct Output {
 // Every RandR output of the default screen, in the server's order.
 std::vector<Output> ReadOutputs() {
     std::vector<Output> outputs;
+    if (!QtOnX11()) return outputs;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return outputs;
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));

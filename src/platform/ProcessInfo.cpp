@@ -53,6 +53,21 @@ std::string ExecutableName(unsigned long pid) {
     return Basename(first);
 }
 
+// The fields of /proc/PID/stat after the command name, which may itself hold spaces and parentheses.
+std::istringstream StatFields(unsigned long pid) {
+    std::ifstream file(ProcPath(pid, "stat"));
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t name_end = stat.rfind(')');
+    return std::istringstream(name_end == std::string::npos ? std::string() : stat.substr(name_end + 1));
+}
+
+unsigned long ParentId(unsigned long pid) {
+    std::istringstream fields = StatFields(pid);
+    std::string state;
+    unsigned long parent = 0;
+    return fields >> state >> parent ? parent : 0;
+}
+
 bool ParseUnsigned(const char* text, unsigned long& value) {
     if (*text < '0' || *text > '9') return false;
     char* end = nullptr;
@@ -85,17 +100,15 @@ public:
         closedir(proc);
         std::sort(processes.begin(), processes.end(),
                   [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
-        for (ProcessEntry& process : processes) process.exe_name = ExecutableName(process.pid);
+        for (ProcessEntry& process : processes) {
+            process.exe_name = ExecutableName(process.pid);
+            process.parent_pid = ParentId(process.pid);
+        }
         return true;
     }
 
     bool GetProcessTimes(unsigned long pid, ProcessTimes& times) override {
-        std::ifstream file(ProcPath(pid, "stat"));
-        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        // The command name in parentheses may itself hold spaces and parentheses.
-        const std::size_t name_end = stat.rfind(')');
-        if (name_end == std::string::npos) return false;
-        std::istringstream fields(stat.substr(name_end + 1));
+        std::istringstream fields = StatFields(pid);
         std::string skipped;
         for (int field = 3; field < 14; ++field) fields >> skipped;  // state .. cmajflt
         std::int64_t utime = 0, stime = 0;

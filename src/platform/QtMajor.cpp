@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 
 #if QT_VERSION_MAJOR == 5
 #include <QX11Info>
@@ -23,6 +24,14 @@ void EnableHighDpiScaling() {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 }
 
+QPointF MousePosition(const QMouseEvent& event) {
+    return event.localPos();
+}
+
+QPointF MouseScreenPosition(const QMouseEvent& event) {
+    return event.screenPos();
+}
+
 #else
 
 xcb_connection_t* QtX11Connection() {
@@ -35,6 +44,14 @@ bool HighDpiScalingEnabled() {
 }
 
 void EnableHighDpiScaling() {}
+
+QPointF MousePosition(const QMouseEvent& event) {
+    return event.position();
+}
+
+QPointF MouseScreenPosition(const QMouseEvent& event) {
+    return event.globalPosition();
+}
 
 #endif
 

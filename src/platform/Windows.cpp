@@ -2,6 +2,7 @@
 
 #include <platform/Pixels.h>
 
+#include <atomic>
 #include <mutex>
 
 #include <QGuiApplication>
@@ -23,6 +24,7 @@ struct XConnection {
     bool tried = false;
 
     Display* get() {
+        if (!QtOnX11()) return nullptr;
         if (!tried) {
             tried = true;
             display = XOpenDisplay(nullptr);
@@ -41,6 +43,20 @@ int IgnoreXErrors(Display*, XErrorEvent*) {
 }
 
 }  // namespace
+
+bool QtOnX11() {
+    // Settled once the application exists: its platform does not change.
+    static std::atomic<int> settled{-1};
+    const int known = settled.load();
+    if (known >= 0) return known == 1;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const bool on_x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+        settled = on_x11 ? 1 : 0;
+        return on_x11;
+    }
+    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    return asked.isEmpty() || asked.startsWith("xcb");
+}
 
 void FlushWindowSystem() {
     if (xcb_connection_t* xcb = QtX11Connection()) xcb_flush(xcb);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTcpSocket>
 #include <QThread>
 #include <QUrl>
@@ -49,6 +50,30 @@ QString DataUrl(const QString& relative) {
 
 bool IsRoot() {
     return geteuid() == 0;
+}
+
+bool OnX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Its display number comes back through -displayfd.
+pid_t StartXvfb(const char* screen) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", (char*)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    const ssize_t n = read(fds[0], number, sizeof(number) - 1);
+    close(fds[0]);
+    if (n <= 0) return -1;
+    setenv("DISPLAY", (":" + std::string(number).substr(0, std::string(number).find('\n'))).c_str(), 1);
+    return pid;
 }
 
 LogCapture::LogCapture() {

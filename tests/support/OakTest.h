@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QTcpServer>
@@ -100,5 +102,12 @@ private:
 
 // True when the process runs as root (Chromium's sandbox is then off).
 bool IsRoot();
+
+// True when Qt's windows are on an X server, where xdotool can drive them.
+bool OnX11();
+
+// Starts an Xvfb of its own with the given screen ("3840x2160x24") and points DISPLAY at it; its pid,
+// or -1 when it did not start. Call before the QApplication exists; the caller ends it.
+pid_t StartXvfb(const char* screen);
 
 }  // namespace oaktest

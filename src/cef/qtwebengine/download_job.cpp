@@ -11,6 +11,7 @@
 
 #include "../cef_qstring.h"
 #include "../client_calls.h"
+#include "../safe_file_name.h"
 #include "download_manager.h"
 
 namespace cefrt {
@@ -51,7 +52,7 @@ DownloadJob::DownloadJob(DownloadRequest* item, CefRefPtr<BrowserImpl> browser, 
       item_callback_(new DownloadItemCallbackImpl(item->id())),
       id_(item->id()),
       url_(ToCef(item->url().toString())),
-      suggested_name_(ToCef(item->suggestedFileName())),
+      suggested_name_(ToCef(SafeFileName(item->suggestedFileName()))),
       work_dir_(work_dir),
       start_time_(ToCefTime(QDateTime::currentDateTimeUtc())) {
     QDir().mkpath(work_dir_);

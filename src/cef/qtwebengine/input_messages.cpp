@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <platform/MouseTracking.h>
+#include <platform/QtMajor.h>
 
 #include "../runtime.h"
 
@@ -105,9 +106,10 @@ bool InputMessages::eventFilter(QObject* watched, QEvent* event) {
         message.message = type == QEvent::MouseMove ? platform::WM_MOUSEMOVE : ButtonMessage(type, mouse->button());
         if (!message.message) break;
         message.wParam = KeyState(mouse->buttons(), mouse->modifiers());
-        message.lParam = MakeLParam(qRound(mouse->localPos().x() * ratio), qRound(mouse->localPos().y() * ratio));
+        const QPointF position = platform::MousePosition(*mouse);
+        message.lParam = MakeLParam(qRound(position.x() * ratio), qRound(position.y() * ratio));
         message.time = platform::DWORD(mouse->timestamp());
-        message.pt = ToPoint(ScreenPixels(widget, mouse->screenPos()));
+        message.pt = ToPoint(ScreenPixels(widget, platform::MouseScreenPosition(*mouse)));
         if (type == QEvent::MouseMove)
             platform::NotePointerMove(message.hwnd, message.pt, message.time, widget->rect().contains(mouse->pos()));
         Deliver(message);

@@ -52,12 +52,13 @@ void BrowserView::OnLoadStarted() {
 
 #if QT_VERSION_MAJOR >= 6
 // Qt 6 gives the main frame's error code; an HTTP error page with a body is a load end, as in CEF.
+// Chromium's HTTP-level errors (-3xx: unsafe port, too many redirects) are Qt's HttpErrorDomain, and
+// real errors; the page of an HTTP status is HttpStatusCodeDomain.
 void BrowserView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     if (!page_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
     QString name;
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) name = QStringLiteral("ERR_ABORTED");
     else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-             info.errorDomain() != QWebEngineLoadingInfo::HttpErrorDomain &&
              info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain)
         name = NetErrorName(info.errorCode());
     FinishLoad(name, load_sequence_);

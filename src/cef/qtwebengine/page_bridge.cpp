@@ -23,12 +23,6 @@ using namespace bridge;
 
 const char kReceived[] = "cefrt::BrowserView::OnBridgeMessage";
 
-// Page text in a log line stays on that line.
-std::string OneLine(QString text) {
-    text.replace('\\', QLatin1String("\\\\")).replace('\n', QLatin1String("\\n")).replace('\r', QLatin1String("\\r"));
-    return text.toStdString();
-}
-
 // The page's tagged arguments as process-message values; false when they are not what the page script
 // sends (anything else did not come from executeCefFunction, or the channel emptied it on the way).
 bool AppendArguments(CefRefPtr<CefListValue> list, const QString& args) {
@@ -84,8 +78,9 @@ void BrowserView::OnBridgeMessage(const QString& header_text, const QString& arg
     const bool from_subframe = header.contains(QLatin1String(kFieldKey));
     const QString url = header.value(QLatin1String(kFieldUrl)).toString();
     if (from_subframe && !header.value(QLatin1String(kFieldOriginOk)).toBool()) {
+        // Encoded, so that the page's text stays on its line.
         CEFRT_LOG(4, kReceived, "A frame reported an address outside its own origin; dropped.url:%s",
-                  OneLine(url).c_str());
+                  QUrl(url).toEncoded().constData());
         return;
     }
     CefRefPtr<FrameImpl> frame =

@@ -1,10 +1,12 @@
-// A host built against the installed package: shows a page, prints its title, exits.
+// A host built against an installed package: shows a page and, once its title arrives, prints the title,
+// the Qt major it runs on and the library version it was compiled against; then exits.
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
 
 #include <OakWebEngine/OakWebEngine.h>
+#include <OakWebEngine/OakWebEngineVersion.h>
 #include <OakWebEngine/WebEnginePage.h>
 
 int main(int argc, char** argv) {
@@ -15,7 +17,7 @@ int main(int argc, char** argv) {
         OakWebEngine::CWebEnginePage page(nullptr);
         QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalTitleChange, [&code](const QString& title) {
             if (title != "consumer ok") return;
-            std::printf("%s\n", title.toUtf8().constData());
+            std::printf("%s Qt %s OakWebEngine %s\n", title.toUtf8().constData(), qVersion(), OAKWEBENGINE_VERSION_STR);
             code = 0;
             QApplication::quit();
         });

@@ -10,6 +10,8 @@ struct ProcessEntry {
     unsigned long pid = 0;
     // Basename of the executable, full length (not the kernel's 15-character comm); empty when unknown.
     std::string exe_name;
+    // 0 for the processes the kernel started, and when unknown.
+    unsigned long parent_pid = 0;
 };
 
 // Times are counts of 100-ns units, as Windows FILETIMEs are.
@@ -35,7 +37,7 @@ class ProcessInfoSource {
 public:
     virtual ~ProcessInfoSource() = default;
 
-    // Every process, in ascending id order; false when the process list cannot be read.
+    // Every process with its parent, in ascending id order; false when the process list cannot be read.
     virtual bool ListProcesses(std::vector<ProcessEntry>& processes) = 0;
     // CPU time the process has used so far, all its threads together.
     virtual bool GetProcessTimes(unsigned long pid, ProcessTimes& times) = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPointF>
+
+class QMouseEvent;
 struct xcb_connection_t;
 
 // What differs between Qt 5 and Qt 6 outside the runtime, one function each; nothing else in the
@@ -15,5 +18,10 @@ bool HighDpiScalingEnabled();
 
 // Asks Qt for high-DPI scaling; call before the application object exists. Nothing to do on Qt 6.
 void EnableHighDpiScaling();
+
+// Where a mouse event happened, in the receiving widget's logical pixels (Qt 5 localPos(), Qt 6 position()).
+QPointF MousePosition(const QMouseEvent& event);
+// Where a mouse event happened on the screen, in logical pixels (Qt 5 screenPos(), Qt 6 globalPosition()).
+QPointF MouseScreenPosition(const QMouseEvent& event);
 
 }  // namespace platform

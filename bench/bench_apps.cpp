@@ -1,0 +1,112 @@
+// Real web applications served from loopback: from Load() until the application says it is ready (its
+// title turns "ready ..."), in one of our pages against a bare QWebEngineView, alternating new pages.
+// The directory holds the apps' pages, their npm packages and the PDF, as bench/run lays them out.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <OakWebEngine/OakWebEngine.h>
+#include <OakWebEngine/WebEnginePage.h>
+#include "loopback_server.h"
+#include "stats.h"
+
+namespace {
+
+struct App {
+    const char* figure;
+    const char* path;
+};
+
+const App kApps[] = {
+    {"Chart.js line and bar charts, Load() to ready (ms)", "/chart.html"},
+    {"pdf.js, 24-page PDF rendered, Load() to ready (ms)", "/pdf.html"},
+};
+
+// What the page's title says once it is done; an "error: ..." title ends the wait too.
+struct Readiness {
+    bool done = false;
+    QString failure;
+    void Title(const QString& title) {
+        if (title.startsWith("ready")) done = true;
+        if (title.startsWith("error")) failure = title;
+        done = done || !failure.isEmpty();
+    }
+};
+
+// Runs the event loop from start() until ready or 60 s; the elapsed milliseconds, or -1 on failure.
+template <class Start>
+double MillisecondsUntilReady(Readiness& readiness, Start start) {
+    QElapsedTimer timer;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] { if (readiness.done || timer.elapsed() > 60000) loop.quit(); });
+    poll.start(0);
+    timer.start();
+    start();
+    loop.exec();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (!readiness.done || !readiness.failure.isEmpty()) {
+        std::fprintf(stderr, "bench_apps: %s\n", qPrintable(readiness.failure.isEmpty() ? "timed out" : readiness.failure));
+        return -1;
+    }
+    return ms;
+}
+
+// A new page each run, made and shown before the clock starts.
+double OakRun(const QString& url) {
+    OakWebEngine::CWebEnginePage page(nullptr);
+    Readiness readiness;
+    QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalTitleChange,
+                     [&readiness](const QString& title) { readiness.Title(title); });
+    page.resize(800, 600);
+    page.show();
+    return MillisecondsUntilReady(readiness, [&] { page.Load(url); });
+}
+
+double PlainRun(const QString& url) {
+    QWebEngineView view;
+    Readiness readiness;
+    QObject::connect(&view, &QWebEngineView::titleChanged, [&readiness](const QString& title) { readiness.Title(title); });
+    view.resize(800, 600);
+    view.show();
+    return MillisecondsUntilReady(readiness, [&] { view.load(QUrl(url)); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_apps APPS_DIR [RUNS]\n");
+        return 2;
+    }
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
+    if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
+    int code = 0;
+    {
+        LoopbackServer server(LoopbackServer::Files(argv[1]));
+        for (const App& web_app : kApps) {
+            const QString url = server.Url(web_app.path);
+            if (OakRun(url) < 0 || PlainRun(url) < 0) {
+                code = 1;
+                break;
+            }
+            std::vector<double> oak, plain;
+            for (int i = 0; i < runs; ++i) {
+                oak.push_back(OakRun(url));
+                plain.push_back(PlainRun(url));
+            }
+            PrintLowerIsBetter(web_app.figure, "%.1f", oak, plain);
+        }
+    }
+    OakWebEngine::COakWebEngine::Instance()->UninitImp();
+    return code;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+class QObject;
+
+namespace OakWebEngine {
+
+// Whether a page operation may run: only on the page's own (GUI) thread. Otherwise it logs a level-4
+// line under `function` and answers false, and the caller does nothing.
+bool PageCallAllowed(const QObject* page, const char* function);
+// The same for an operation that reaches the browser, which also needs an engine that has not shut down.
+bool BrowserCallAllowed(const QObject* page, const char* function);
+
+}  // namespace OakWebEngine
