@@ -73,6 +73,9 @@ TEST_F(OakBrowserTools, CtrlFOpensAFindBarThatCountsAndWalksTheMatches) {
     EXPECT_TRUE(oaktest::WaitUntil([&] { return Matches() == "No matches"; })) << Matches().toStdString();
     Press(Qt::Key_Escape);
     EXPECT_FALSE(bar->isVisible());
+    // The window animates its layout as the bar goes; Qt leaks that animation when the window is
+    // destroyed while it runs (LSan sees it), so let it end.
+    oaktest::Spin(500);
 }
 
 TEST_F(OakBrowserTools, PrintToPdfWritesTheFileAndSaysSo) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "OakLog.h"
+#include "PageCallGuard.h"
 #include "WebEnginePagePrivate.h"
 
 namespace OakWebEngine {
@@ -54,7 +55,7 @@ CefPdfPrintSettings PrintSettings(const QPageLayout& layout) {
 }  // namespace
 
 bool CWebEnginePage::SetZoomFactor(double zoom_factor) {
-    if (!d_ptr) return false;
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::SetZoomFactor") || !d_ptr) return false;
     if (!(zoom_factor >= kMinZoomFactor && zoom_factor <= kMaxZoomFactor)) {
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::SetZoomFactor",
                 "SetZoomFactor failed, zoom factor %g is outside 0.25 to 5.", zoom_factor);
@@ -67,11 +68,12 @@ bool CWebEnginePage::SetZoomFactor(double zoom_factor) {
 }
 
 double CWebEnginePage::GetZoomFactor() {
-    if (!d_ptr) return 1.0;
+    if (!PageCallAllowed(this, "OakWebEngine::CWebEnginePage::GetZoomFactor") || !d_ptr) return 1.0;
     return d_ptr->cef_browser ? d_ptr->cef_browser->GetHost()->GetZoomFactor() : d_ptr->zoom_factor;
 }
 
 bool CWebEnginePage::FindText(const QString& text, bool forward, bool case_sensitive) {
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::FindText")) return false;
     if (!d_ptr || !d_ptr->cef_browser) {
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::FindText", "FindText failed, cef browser is NULL.");
         return false;
@@ -85,6 +87,7 @@ bool CWebEnginePage::FindText(const QString& text, bool forward, bool case_sensi
 }
 
 bool CWebEnginePage::StopFinding(bool clear_selection) {
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::StopFinding")) return false;
     if (!d_ptr || !d_ptr->cef_browser) return false;
     d_ptr->cef_browser->GetHost()->StopFinding(clear_selection);
     return true;
@@ -93,6 +96,7 @@ bool CWebEnginePage::StopFinding(bool clear_selection) {
 void CWebEnginePage::PrintToPdf(const QString& path, const QPageLayout& layout,
                                 const std::function<void(bool ok, const QString& path)>& callback) {
     CefRefPtr<CPdfPrintResult> result = new CPdfPrintResult(path, callback);
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::PrintToPdf")) return;
     if (!d_ptr || !d_ptr->cef_browser) {
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::PrintToPdf", "PrintToPdf failed, cef browser is NULL.");
         return;
