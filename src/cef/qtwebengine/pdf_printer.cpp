@@ -8,8 +8,6 @@
 #include <QWebEnginePage>
 #include <QWidget>
 
-#include "browser_view.h"
-
 namespace cefrt {
 
 namespace {
