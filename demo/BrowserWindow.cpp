@@ -53,6 +53,7 @@ BrowserWindow::BrowserWindow()
     BuildShortcuts();
     BuildDocks();
     BuildStatusBar();
+    BuildPageTools();
     ConnectPage();
     resize(1200, 800);
 }

@@ -29,7 +29,8 @@ class CClientHandler : public QObject,
                        public CefKeyboardHandler,
                        public CefRequestHandler,
                        public CefLoadHandler,
-                       public CefDownloadHandler {
+                       public CefDownloadHandler,
+                       public CefFindHandler {
     Q_OBJECT
 
 public:
@@ -43,6 +44,7 @@ public:
     CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
     CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
     CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return this; }
+    CefRefPtr<CefFindHandler> GetFindHandler() override { return this; }
     CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return this; }
     CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
     CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
@@ -63,6 +65,7 @@ public:
     void OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& url) override;
     void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
     void OnFaviconURLChange(CefRefPtr<CefBrowser> browser, const std::vector<CefString>& icon_urls) override;
+    void OnZoomFactorChange(CefRefPtr<CefBrowser> browser, double zoom_factor) override;
     bool OnConsoleMessage(CefRefPtr<CefBrowser> browser, cef_log_severity_t level, const CefString& message,
                           const CefString& source, int line) override;
 
@@ -80,6 +83,10 @@ public:
     void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int http_status_code) override;
     void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode error_code,
                      const CefString& error_text, const CefString& failed_url) override;
+
+    // CefFindHandler
+    void OnFindResult(CefRefPtr<CefBrowser> browser, int identifier, int count, const CefRect& selection_rect,
+                      int active_match_ordinal, bool final_update) override;
 
     // CefDownloadHandler
     void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
@@ -100,6 +107,8 @@ public:
 signals:
     void SignalBrowserCreated(void* ptr_cefBrowser);
     void SignalJSCallClientFunction(QString func_name, QStringList param_list);
+    // The same call, with the URL of the frame that made it and whether that is the main frame.
+    void SignalJSCallFromFrame(QString func_name, QStringList param_list, QString frame_url, bool is_main_frame);
     void SignalReceiveConsoleMessage(int level, QString message, QString source);
     void SignalMouseEvent(int event_type, int mouse_type, int x_pos, int y_pos);
     void SignalKeyPressEvent(int key);
@@ -110,6 +119,8 @@ signals:
     void SignalTitleChange(QString qstr_title);
     void SignalAddressChange(void* ptr_cefBrowser, QString qstr_url);
     void SignalFaviconURLChange(void* ptr_cefBrowser, QVariant);
+    void SignalZoomFactorChange(double zoom_factor);
+    void SignalFindResult(int active_match, int match_count);
 
 private:
     void CefValueToString(QString* out, CefRefPtr<CefValue> value);
