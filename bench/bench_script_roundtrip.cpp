@@ -1,5 +1,6 @@
 // Sequential round trips host → page → host, in one of our pages against a plain Qt WebEngine host on
-// QWebChannel, both loaded side by side and measured in alternating blocks.
+// QWebChannel, both loaded side by side and measured in alternating blocks: the page answering through
+// the bridge, and a call whose return value comes back (runJavaScript's callback on the plain host).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -28,7 +29,7 @@ void WaitFor(const bool& flag) {
     while (!flag && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// Our page: ping(i) answers through executeCefFunction.
+// Our page: ping(i) answers through executeCefFunction, echo(i) returns i.
 class OakHost {
 public:
     OakHost() {
@@ -40,7 +41,8 @@ public:
         });
         bool loaded = false;
         QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&loaded] { loaded = true; });
-        page.Load("data:text/html,<title>rt</title><script>function ping(i){executeCefFunction('pong', i)}</script>");
+        page.Load("data:text/html,<title>rt</title><script>function ping(i){executeCefFunction('pong', i)}"
+                  "function echo(i){return Number(i)}</script>");
         WaitFor(loaded);
     }
     OakWebEngine::CWebEnginePage page;
@@ -55,7 +57,7 @@ public slots:
     void pong(int i) { answered = i; }
 };
 
-// A bare view: ping(i) answers through QWebChannel.
+// A bare view: ping(i) answers through QWebChannel, echo(i) returns i.
 class PlainHost {
 public:
     PlainHost() {
@@ -68,7 +70,7 @@ public:
         QWebEngineScript script;
         script.setSourceCode(QString::fromUtf8(file.readAll()) +
                              "new QWebChannel(qt.webChannelTransport, function(c){window.host=c.objects.host;});"
-                             "function ping(i){host.pong(i)}");
+                             "function ping(i){host.pong(i)} function echo(i){return Number(i)}");
         script.setInjectionPoint(QWebEngineScript::DocumentCreation);
         script.setWorldId(QWebEngineScript::MainWorld);
         view.page()->scripts().insert(script);
@@ -95,6 +97,14 @@ const std::vector<RoundTrip>& RoundTrips() {
         {"bridge round trip",
          [](OakHost& host, int i) { host.page.RunJavaScript("ping", {QString::number(i)}); },
          [](PlainHost& host, int i) { host.view.page()->runJavaScript(QString("ping(%1)").arg(i)); }},
+        {"result round trip",
+         [](OakHost& host, int i) {
+             host.page.RunJavaScript("echo", {QString::number(i)}, [&host](const QVariant& value) { host.answered = value.toInt(); });
+         },
+         [](PlainHost& host, int i) {
+             host.view.page()->runJavaScript(QString("echo('%1')").arg(i),
+                                             [&host](const QVariant& value) { host.answered = value.toInt(); });
+         }},
     };
     return trips;
 }

@@ -57,6 +57,7 @@ BrowserWindow::BrowserWindow()
     BuildShortcuts();
     BuildDocks();
     BuildStatusBar();
+    BuildPageTools();
     ConnectPage();
     resize(1200, 800);
 }

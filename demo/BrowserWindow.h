@@ -11,6 +11,7 @@ class QLineEdit;
 class QListWidget;
 class QNetworkAccessManager;
 class DownloadsPanel;
+class FindBar;
 class RendererNotice;
 class QStackedWidget;
 class QThread;
@@ -28,16 +29,21 @@ public:
     QString LoadErrorText() const { return load_error_; }
     // What the address field does with typed text; a relative path is looked up in `working_directory`.
     static QString UrlFromUserInput(const QString& input, const QString& working_directory = QString());
+    // Writes the page to `path` as A4 PDF; the status bar tells how it went, and PrintFinished().
+    void PrintToPdf(const QString& path);
 
 signals:
     // The first load ended or failed.
     void FirstLoadFinished();
+    void PrintFinished(bool ok);
 
 private:
     void BuildToolBar();
     void BuildShortcuts();
     void BuildDocks();
     void BuildStatusBar();
+    // Zoom, find and print (BrowserWindowTools.cpp).
+    void BuildPageTools();
     void ConnectPage();
     int OnPageCall(const QString& name, const QStringList& params);
     void ShowLoadError(int code, const std::string& text, const std::string& url);
@@ -57,6 +63,7 @@ private:
     QNetworkAccessManager* network_;
     QLabel* figures_;
     QThread* monitor_thread_;
+    FindBar* find_bar_ = nullptr;
     QString load_error_;
     bool first_load_finished_ = false;
 };

@@ -202,7 +202,9 @@ TEST_F(PageNavigation, CallsFromAnotherThreadAreRefusedWhole) {
     const QString url = oaktest::DataUrl("page_basic.html");
     for (const bool with_browser : {false, true}) {
         SCOPED_TRACE(with_browser ? "with a browser" : "before the browser");
-        if (with_browser) ASSERT_TRUE(window.LoadAndWait(url));
+        if (with_browser) {
+            ASSERT_TRUE(window.LoadAndWait(url));
+        }
         oaktest::LogCapture log;
         QtWarnings warnings;
         bool load = true, reload = true, got_url = true, command = true;
@@ -237,6 +239,8 @@ TEST_F(PageNavigation, CallsFromAnotherThreadAreRefusedWhole) {
         EXPECT_TRUE(warnings.Seen().isEmpty()) << warnings.Seen().join('\n').toStdString();
         QString shown;
         EXPECT_EQ(page->GetCurrentURL(shown), with_browser);
-        if (with_browser) EXPECT_EQ(shown, url);
+        if (with_browser) {
+            EXPECT_EQ(shown, url);
+        }
     }
 }

@@ -324,7 +324,9 @@ TEST_F(PageSignals, DeletingThePageInsideAnySignalOrCallbackIsSafe) {
         const QPoint centre = page->mapToGlobal(page->rect().center());
         const QPoint outside = window.window()->mapToGlobal(QPoint(window.window()->width() + 100, 0));
         ASSERT_TRUE(page->Load(c.url));
-        if (c.provoke != Loading) ASSERT_TRUE(oaktest::WaitUntil([&] { return loaded; }));
+        if (c.provoke != Loading) {
+            ASSERT_TRUE(oaktest::WaitUntil([&] { return loaded; }));
+        }
         switch (c.provoke) {
         case Loading: break;
         case Keys:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -195,6 +196,44 @@ public:
     void RunJavaScript(const QString& func, const QStringList& params);
 
     /**
+     * @brief Calls a function of the main frame's document, as RunJavaScript() does, and hands its
+     *     return value to `callback`.
+     *
+     * The call text, the escaping of the parameters and the log lines are those of RunJavaScript().
+     * `callback` runs once, on the GUI thread, with the value converted as Qt converts a script's
+     * value: a string as a QString; a number as an int when it is integral and in the 32-bit range,
+     * otherwise as a double (a Date as its milliseconds); a boolean as a bool; an array as a
+     * QVariantList; an object as a QVariantMap of its own enumerable properties. undefined and null,
+     * at the top or inside arrays and objects, arrive as a valid null QVariant
+     * (QVariant::fromValue(nullptr)); so do values Qt cannot carry (functions, NaN, Infinity).
+     * When the function returns a Promise (or another object with a `then` method, such as the result
+     * of an async function), the value it settles with is delivered, however long it takes.
+     *
+     * Unlike RunJavaScript(), a call made while the main frame is loading waits for that load to end
+     * and then runs in the document it loaded, so it is never lost: right after the first Load(),
+     * before SignalWebPageCreated(), or right after a later Load(). A call into a loaded document runs
+     * at once.
+     *
+     * `callback` gets an invalid QVariant when no value comes, and a level-4 line "RunJavaScript failed,
+     * function name: NAME, REASON." says why: the function threw or its Promise was rejected (REASON is
+     * "exception: " and the exception's text, on one line and cut after 300 characters), the page
+     * navigated to another document, its browser closed or the page was destroyed before answering.
+     * Without a browser, and none coming (no Load() yet), the line is "RunJavaScript failed, cef
+     * browser is NULL.". A failure always reaches `callback` later from the event loop, never inside a
+     * call of the library, and possibly after the page is gone: `callback` must not assume the page
+     * still exists.
+     *
+     * The value is whatever the page's scripts return: any page can define `func` as it likes, so treat
+     * the value as untrusted input. An answer can come only from the document the call ran in; a later
+     * document or another frame cannot answer it.
+     * @param func name of the function, as for RunJavaScript().
+     * @param params the parameters, each passed as a string.
+     * @param callback receives the value, or an invalid QVariant; may be empty.
+     */
+    void RunJavaScript(const QString& func, const QStringList& params,
+                       const std::function<void(const QVariant&)>& callback);
+
+    /**
      * @brief Sets the one function that receives the page's calls of `executeCefFunction`.
      *
      * In every frame of the page, iframes included, the engine defines `executeCefFunction(name, ...)`
@@ -216,6 +255,97 @@ public:
      * @warning Any frame can call with any name and parameters: check both before acting on them.
      */
     void SetJavaScriptCallBack(const std::function<int(const QString&, const QStringList&)>& callback);
+
+    /**
+     * @brief Sets a second function for the page's calls of `executeCefFunction`, one that is also told
+     *     which frame called.
+     *
+     * Receives the same calls as the function of SetJavaScriptCallBack(), with the same name and
+     * parameters, on the GUI thread and in order, and in addition the address of the document that made
+     * the call and whether that document is the main frame's. The address is the engine's record of the
+     * frame (the main frame's current URL; for an iframe, the address of the document that called, as
+     * checked against the frame's origin), never a value the page passes; compare its scheme, host and
+     * port (QUrl) rather than its text to decide whether to trust a call. Both functions may be set:
+     * each call then reaches the function of SetJavaScriptCallBack() first and this one after it. The
+     * return value of `callback` is not used, and setting it logs nothing beyond the call's own line.
+     * @param callback receives the function name, the parameters, the calling frame's URL and true for
+     *     the main frame; an empty function removes the earlier one. Replaces the function set before.
+     * @warning A frame can still call with any name and parameters; a page can navigate its iframes, and
+     *     a call made just as the main frame navigates can carry the new document's address.
+     */
+    void SetJavaScriptCallBackWithFrame(
+        const std::function<int(const QString& func, const QStringList& params, const QString& frame_url,
+                                bool is_main_frame)>& callback);
+
+    /**
+     * @brief Sets the page's zoom factor, as Ctrl+plus and Ctrl+minus do in a browser.
+     *
+     * The page lays itself out for the zoomed size: at 2, a 800-pixel-wide page shows a 400 CSS-pixel
+     * wide viewport (window.innerWidth) at twice the size. The factor stays with this page across
+     * navigations, to other sites too, until it is set again. Asynchronous: SignalZoomFactorChange()
+     * follows once the page shows the new factor. Before SignalWebPageCreated() the factor is kept and
+     * becomes the browser's first one. Logs the factor at level 2.
+     * @param zoom_factor 1 is 100 %; from 0.25 to 5, inclusive.
+     * @return false for a factor outside 0.25 to 5 (or not a number), with a level-4 line "SetZoomFactor
+     *     failed, zoom factor F is outside 0.25 to 5."; the factor is then unchanged.
+     */
+    bool SetZoomFactor(double zoom_factor);
+
+    /**
+     * @brief Gives the page's zoom factor.
+     * @return the factor last set, or the one the user zoomed to with Ctrl+wheel once
+     *     SignalZoomFactorChange() has told it; 1 for a new page.
+     */
+    double GetZoomFactor();
+
+    /**
+     * @brief Finds text in the page, as a browser's find bar does, and selects the match it moves to.
+     *
+     * The first call with a text selects its first match after the current selection; each further call
+     * with the same text moves to the next match (`forward`) or the previous one, wrapping around; a new
+     * text starts over. The page's iframes are searched too. Asynchronous: SignalFindResult() gives the
+     * number of matches and the position of the selected one. Nothing is logged for a search.
+     * @param text the text to find; matched anywhere within words.
+     * @param forward true for the next match, false for the previous one.
+     * @param case_sensitive true to match letter case exactly; false treats "Apple" and "apple" alike.
+     * @return false before SignalWebPageCreated() ("FindText failed, cef browser is NULL.") or for an
+     *     empty text ("FindText failed, the text is empty."), each with a level-4 line; nothing is
+     *     searched then.
+     */
+    bool FindText(const QString& text, bool forward, bool case_sensitive);
+
+    /**
+     * @brief Ends finding: the page no longer highlights the matches; SignalFindResult() reports 0 of 0.
+     * @param clear_selection true also deselects the match that was selected last; false leaves it
+     *     selected, as a browser does when its find bar closes.
+     * @return false before SignalWebPageCreated().
+     */
+    bool StopFinding(bool clear_selection);
+
+    /**
+     * @brief Writes the main frame's document as a PDF file, as printing it would lay it out.
+     *
+     * Asynchronous: `callback` runs once, on the GUI thread, when the file is complete (true) or when it
+     * could not be made (false): the page could not be printed, or the file could not be written (a
+     * missing directory, a directory in the way, no permission). The file is written whole or not at
+     * all: no partial file is ever left at `path`, and a file already there is replaced only by a
+     * complete PDF. Failures are logged at level 5 with the reason. Requests made one after the other
+     * are printed one after the other. A request under way when the page is destroyed still completes;
+     * `callback` may thus run after the page is gone. The page is printed as it is at that moment, with
+     * its print styles applied and its iframes included; a page still loading prints what it has so
+     * far. Logs the path at level 3.
+     * @param path where to write the file, in the file system's encoding; relative paths are relative to
+     *     the working directory.
+     * @param layout paper size, orientation and margins; an invalid layout means A4 portrait without
+     *     margins.
+     * @param callback receives whether the file was written, and `path`; may be empty.
+     * @note Before SignalWebPageCreated() ("PrintToPdf failed, cef browser is NULL.") and for an empty
+     *     path ("PrintToPdf failed, the path is empty.") nothing is printed: a level-4 line says so, and
+     *     `callback` gets false later from the event loop.
+     */
+    void PrintToPdf(const QString& path,
+                    const QPageLayout& layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
+                    const std::function<void(bool ok, const QString& path)>& callback = nullptr);
 
     /**
      * @brief Sets the function that decides, for each download, whether and where it is saved.
@@ -521,6 +651,25 @@ signals:
     void SignalFaviconURLChange(QVariant);
 
     /**
+     * @brief The page's zoom factor changed: through SetZoomFactor(), or because the user zoomed with
+     * Ctrl and the mouse wheel (noticed a fraction of a second later).
+     *
+     * Not emitted when a factor is set that the page has already.
+     * @param zoom_factor the new factor; 1 is 100 %.
+     */
+    void SignalZoomFactorChange(double zoom_factor);
+
+    /**
+     * @brief The outcome of a FindText() or StopFinding() call, once the whole page has been searched.
+     *
+     * @param active_match the position of the selected match among all matches, from 1; 0 when
+     *     nothing matched, and after StopFinding().
+     * @param match_count the number of matches in the page, its iframes included; 0 when nothing
+     *     matched, and after StopFinding().
+     */
+    void SignalFindResult(int active_match, int match_count);
+
+    /**
      * @brief The page's renderer process ended; the page shows and runs nothing until a new one starts.
      *
      * Logged at level 4 ("Renderer process terminated, status: ..., exit code: ....url:..."). A load in
@@ -607,6 +756,8 @@ private:
 private slots:
     void OnBrowserCreated(void* ptr_cefBroser);
     void OnJSCallClientFunction(const QString& func_name, const QStringList& param_list);
+    void OnJSCallFromFrame(const QString& func_name, const QStringList& param_list, const QString& frame_url,
+                           bool is_main_frame);
     void OnConsoleMessage(int level, const QString& message, const QString& source);
     void OnMouseEvent(int event_type, int mouse_type, int x_pos, int y_pos);
     void OnKeyPressEvent(int key);
@@ -617,6 +768,8 @@ private slots:
     void OnTitleChange(const QString& qstr_title);
     void OnAddressChange(void* ptr_cefBrowser, const QString& qstr_url);
     void OnFaviconURLChange(void* ptr_cefBrowser, QVariant);
+    void OnZoomFactorChange(double zoom_factor);
+    void OnFindResult(int active_match, int match_count);
 
 private:
     CWebEnginePagePrivate* d_ptr;

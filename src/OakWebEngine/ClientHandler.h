@@ -31,6 +31,7 @@ class CClientHandler : public QObject,
                        public CefRequestHandler,
                        public CefLoadHandler,
                        public CefDownloadHandler,
+                       public CefFindHandler,
                        public CefPermissionHandler {
     Q_OBJECT
 
@@ -45,6 +46,7 @@ public:
     CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
     CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
     CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return this; }
+    CefRefPtr<CefFindHandler> GetFindHandler() override { return this; }
     CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return this; }
     CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
     CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
@@ -66,6 +68,7 @@ public:
     void OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& url) override;
     void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
     void OnFaviconURLChange(CefRefPtr<CefBrowser> browser, const std::vector<CefString>& icon_urls) override;
+    void OnZoomFactorChange(CefRefPtr<CefBrowser> browser, double zoom_factor) override;
     bool OnConsoleMessage(CefRefPtr<CefBrowser> browser, cef_log_severity_t level, const CefString& message,
                           const CefString& source, int line) override;
 
@@ -86,6 +89,10 @@ public:
     void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int http_status_code) override;
     void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode error_code,
                      const CefString& error_text, const CefString& failed_url) override;
+
+    // CefFindHandler
+    void OnFindResult(CefRefPtr<CefBrowser> browser, int identifier, int count, const CefRect& selection_rect,
+                      int active_match_ordinal, bool final_update) override;
 
     // CefPermissionHandler: every request goes to the owner as a handle (ClientHandlerPermissions.cpp).
     bool OnShowPermissionPrompt(CefRefPtr<CefBrowser> browser, uint64_t prompt_id, const CefString& requesting_origin,
@@ -110,6 +117,8 @@ public:
 signals:
     void SignalBrowserCreated(void* ptr_cefBrowser);
     void SignalJSCallClientFunction(QString func_name, QStringList param_list);
+    // The same call, with the URL of the frame that made it and whether that is the main frame.
+    void SignalJSCallFromFrame(QString func_name, QStringList param_list, QString frame_url, bool is_main_frame);
     void SignalReceiveConsoleMessage(int level, QString message, QString source);
     void SignalMouseEvent(int event_type, int mouse_type, int x_pos, int y_pos);
     void SignalKeyPressEvent(int key);
@@ -120,6 +129,8 @@ signals:
     void SignalTitleChange(QString qstr_title);
     void SignalAddressChange(void* ptr_cefBrowser, QString qstr_url);
     void SignalFaviconURLChange(void* ptr_cefBrowser, QVariant);
+    void SignalZoomFactorChange(double zoom_factor);
+    void SignalFindResult(int active_match, int match_count);
     void SignalRenderProcessTerminated(void* ptr_cefBrowser, int status, int exit_code);
     // Beside the load and address signals, which every frame fires alike: the frame's URL and whether it is the main frame.
     void SignalFrameLoadStart(void* ptr_cefBrowser, QString frame_url, bool is_main_frame);

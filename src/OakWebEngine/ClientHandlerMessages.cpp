@@ -8,7 +8,7 @@
 
 namespace OakWebEngine {
 
-bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, CefProcessId,
+bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefProcessId,
                                               CefRefPtr<CefProcessMessage> message) {
     CEF_REQUIRE_UI_THREAD();
     const std::string name = message->GetName().ToString();
@@ -46,6 +46,7 @@ bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, Cef
             OAK_LOG(3, "OakWebEngine::CClientHandler::OnProcessMessageReceived",
                     "excute <executeCefFunction>,called function name:%s", func_utf8.c_str());
         emit SignalJSCallClientFunction(func_name, param_list);
+        if (frame) emit SignalJSCallFromFrame(func_name, param_list, ToQString(frame->GetURL()), frame->IsMain());
         return true;
     }
     return true;

@@ -32,6 +32,7 @@ CWebEnginePage::CWebEnginePage(QWidget* parent) : QWidget(parent), d_ptr(new CWe
     CClientHandler* handler = d_ptr->client_handler.get();
     connect(handler, &CClientHandler::SignalBrowserCreated, this, &CWebEnginePage::OnBrowserCreated);
     connect(handler, &CClientHandler::SignalJSCallClientFunction, this, &CWebEnginePage::OnJSCallClientFunction);
+    connect(handler, &CClientHandler::SignalJSCallFromFrame, this, &CWebEnginePage::OnJSCallFromFrame);
     connect(handler, &CClientHandler::SignalReceiveConsoleMessage, this, &CWebEnginePage::OnConsoleMessage);
     connect(handler, &CClientHandler::SignalMouseEvent, this, &CWebEnginePage::OnMouseEvent);
     connect(handler, &CClientHandler::SignalKeyPressEvent, this, &CWebEnginePage::OnKeyPressEvent);
@@ -42,6 +43,8 @@ CWebEnginePage::CWebEnginePage(QWidget* parent) : QWidget(parent), d_ptr(new CWe
     connect(handler, &CClientHandler::SignalTitleChange, this, &CWebEnginePage::OnTitleChange);
     connect(handler, &CClientHandler::SignalAddressChange, this, &CWebEnginePage::OnAddressChange);
     connect(handler, &CClientHandler::SignalFaviconURLChange, this, &CWebEnginePage::OnFaviconURLChange);
+    connect(handler, &CClientHandler::SignalZoomFactorChange, this, &CWebEnginePage::OnZoomFactorChange);
+    connect(handler, &CClientHandler::SignalFindResult, this, &CWebEnginePage::OnFindResult);
     ConnectEngineEvents();
 
     using namespace std::placeholders;
@@ -113,6 +116,11 @@ void CWebEnginePage::OnBrowserCreated(void* ptr_cefBroser) {
     d_ptr->cef_browser = static_cast<CefBrowser*>(ptr_cefBroser);
     resizeEvent(nullptr);
     d_ptr->is_creating.store(false);
+    if (d_ptr->zoom_factor != 1.0) d_ptr->cef_browser->GetHost()->SetZoomFactor(d_ptr->zoom_factor);
+    std::vector<EarlyScriptCall> early_calls;
+    early_calls.swap(d_ptr->early_script_calls);
+    if (CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame())
+        for (const EarlyScriptCall& call : early_calls) main_frame->EvaluateJavaScript(call.script, call.callback);
     emit SignalWebPageCreated();
 }
 

@@ -2,20 +2,12 @@
 
 #include "OakLog.h"
 #include "PageCallGuard.h"
+#include "ScriptResult.h"
 #include "WebEnginePagePrivate.h"
 
 namespace OakWebEngine {
 
-void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& params) {
-    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::RunJavaScript")) return;
-    if (!d_ptr) {
-        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
-        return;
-    }
-    if (!d_ptr->cef_browser) {
-        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, cef browser is NULL.");
-        return;
-    }
+QString ScriptCallText(const QString& func, const QStringList& params) {
     QString script = func + "(";
     for (int i = 0; i < params.size(); ++i) {
         if (i > 0) script += ",";
@@ -32,8 +24,10 @@ void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& param
         script += "'" + escaped + "'";
     }
     script += ")";
+    return script;
+}
 
-    CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame();
+void LogScriptCall(const QString& func, const QStringList& params) {
     const std::string name = func.toStdString();
     if (params.isEmpty())
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "execute JaveScript,function name: %s.,param is null ",
@@ -41,11 +35,60 @@ void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& param
     else
         OAK_LOG(2, "OakWebEngine::CWebEnginePage::RunJavaScript", "execute JaveScript,function name: %s.,param[0]: %s",
                 name.c_str(), params[0].toStdString().c_str());
+}
+
+void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& params) {
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::RunJavaScript")) return;
+    if (!d_ptr) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
+        return;
+    }
+    if (!d_ptr->cef_browser) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, cef browser is NULL.");
+        return;
+    }
+    const QString script = ScriptCallText(func, params);
+    CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame();
+    LogScriptCall(func, params);
     if (!main_frame) {
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, the browser has no main frame.");
         return;
     }
     main_frame->ExecuteJavaScript(CefString(script.toStdU16String()), main_frame->GetURL(), 0);
+}
+
+void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& params,
+                                   const std::function<void(const QVariant&)>& callback) {
+    CefRefPtr<CScriptResult> answer = new CScriptResult(func, callback);
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::RunJavaScript")) {
+        answer->Fail();
+        return;
+    }
+    if (!d_ptr) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
+        answer->Fail();
+        return;
+    }
+    const CefString script(ScriptCallText(func, params).toStdU16String());
+    if (!d_ptr->cef_browser) {
+        if (!d_ptr->is_creating.load()) {
+            OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, cef browser is NULL.");
+            answer->Fail();
+            return;
+        }
+        // The browser is on its way: the call runs in its first document.
+        LogScriptCall(func, params);
+        d_ptr->early_script_calls.push_back({script, answer});
+        return;
+    }
+    CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame();
+    LogScriptCall(func, params);
+    if (!main_frame) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, the browser has no main frame.");
+        answer->Fail();
+        return;
+    }
+    main_frame->EvaluateJavaScript(script, answer.get());
 }
 
 void CWebEnginePage::SetJavaScriptCallBack(const std::function<int(const QString&, const QStringList&)>& callback) {
@@ -60,6 +103,23 @@ void CWebEnginePage::OnJSCallClientFunction(const QString& func_name, const QStr
     // A copy runs: the callback may replace itself or delete the page before it returns.
     const std::function<int(const QString&, const QStringList&)> callback = d_ptr->js_callback;
     callback(func_name, param_list);
+}
+
+void CWebEnginePage::SetJavaScriptCallBackWithFrame(
+    const std::function<int(const QString&, const QStringList&, const QString&, bool)>& callback) {
+    if (!PageCallAllowed(this, "OakWebEngine::CWebEnginePage::SetJavaScriptCallBackWithFrame")) return;
+    if (!d_ptr) return;
+    std::function<int(const QString&, const QStringList&, const QString&, bool)> copy = callback;
+    d_ptr->js_frame_callback.swap(copy);
+}
+
+void CWebEnginePage::OnJSCallFromFrame(const QString& func_name, const QStringList& param_list,
+                                       const QString& frame_url, bool is_main_frame) {
+    if (!d_ptr || !d_ptr->js_frame_callback) return;
+    // A copy runs: the callback may replace itself or delete the page before it returns.
+    const std::function<int(const QString&, const QStringList&, const QString&, bool)> callback =
+        d_ptr->js_frame_callback;
+    callback(func_name, param_list, frame_url, is_main_frame);
 }
 
 }  // namespace OakWebEngine

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
+#include <QByteArray>
+#include <QPageLayout>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 #include <QVariantList>
 
 #include "cef/cef_browser.h"
@@ -30,6 +34,17 @@ public:
     virtual void GoForward() = 0;
     // Runs `code` in the main frame, in the page's own world.
     virtual void RunScript(const QString& code) = 0;
+    // Evaluates `expression` in the main frame's page world, after the main frame's current load; `done`
+    // runs once: ok with the value (a Promise's settled value), or not ok with the reason.
+    using EvaluateDone = std::function<void(bool ok, const QVariant& value, const QString& error)>;
+    virtual void Evaluate(const QString& expression, EvaluateDone done) = 0;
+    // The page's zoom factor; the adapter keeps BrowserState::zoom_factor to what the page shows.
+    virtual void SetZoomFactor(double zoom_factor) = 0;
+    // Find in page; every request is answered with CefFindHandler::OnFindResult.
+    virtual void Find(const QString& text, bool forward, bool match_case) = 0;
+    virtual void StopFinding(bool clear_selection) = 0;
+    // Prints the main frame's document; `done` runs once, with the PDF, or empty when Qt gave none.
+    virtual void PrintToPdf(const QPageLayout& layout, std::function<void(const QByteArray& pdf)> done) = 0;
     // Hands a process message to the page's script side.
     virtual void SendToPage(const QString& name, const QVariantList& args) = 0;
     // False from the end of the page's renderer process until a reload or a load has started a new one:

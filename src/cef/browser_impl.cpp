@@ -10,6 +10,7 @@
 #include "browser_adapter.h"
 #include "client_calls.h"
 #include "cef_qstring.h"
+#include "cef_qvariant.h"
 #include "runtime.h"
 
 namespace cefrt {
@@ -85,6 +86,27 @@ void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString&, int) 
     // Running a script is asynchronous already; on the GUI thread a queued hop would only add latency.
     if (OnGuiThread()) run();
     else PostToGui(run);
+}
+
+void FrameImpl::EvaluateJavaScript(const CefString& code, CefRefPtr<CefEvaluateCallback> callback) {
+    if (!callback) return;
+    if (!is_main_) {
+        CEFRT_LOG(4, "CefFrame::EvaluateJavaScript", "Scripts run in the main frame only; subframe script refused.");
+        PostToGui([callback] { callback->OnEvaluated(nullptr, ToCef(QStringLiteral("scripts run in the main frame only"))); });
+        return;
+    }
+    const QString expression = FromCef(code);
+    std::shared_ptr<BrowserState> state = state_;
+    // Queued even on the GUI thread, so that a LoadURL made just before is seen first.
+    PostToGui([state, expression, callback] {
+        if (!state->adapter) {
+            callback->OnEvaluated(nullptr, ToCef(QStringLiteral("the browser closed before answering")));
+            return;
+        }
+        state->adapter->Evaluate(expression, [callback](bool ok, const QVariant& value, const QString& error) {
+            callback->OnEvaluated(ok ? ToCefValue(value) : nullptr, ToCef(error));
+        });
+    });
 }
 
 void FrameImpl::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) {
@@ -220,6 +242,29 @@ void BrowserImpl::CloseDevTools() {
 bool BrowserImpl::HasDevTools() {
     if (!OnGuiThread()) return false;
     return state_->adapter && state_->adapter->HasDevTools();
+}
+
+void BrowserImpl::SetZoomFactor(double zoom_factor) {
+    {
+        // Read back at once, before the page has applied it.
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->zoom_factor = zoom_factor;
+    }
+    PostToAdapter([zoom_factor](BrowserAdapter* adapter) { adapter->SetZoomFactor(zoom_factor); });
+}
+
+double BrowserImpl::GetZoomFactor() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->zoom_factor;
+}
+
+void BrowserImpl::Find(const CefString& searchText, bool forward, bool matchCase, bool) {
+    const QString text = FromCef(searchText);
+    PostToAdapter([text, forward, matchCase](BrowserAdapter* adapter) { adapter->Find(text, forward, matchCase); });
+}
+
+void BrowserImpl::StopFinding(bool clearSelection) {
+    PostToAdapter([clearSelection](BrowserAdapter* adapter) { adapter->StopFinding(clearSelection); });
 }
 
 bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> client, const QUrl& url,

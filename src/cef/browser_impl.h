@@ -29,6 +29,7 @@ struct BrowserState {
     BrowserAdapter* adapter = nullptr;  // GUI thread only; cleared when the browser closes
     BrowserImpl* browser = nullptr;  // cleared when the browser object goes
     bool devtools_open = false;
+    double zoom_factor = 1.0;
 };
 
 class FrameImpl : public CefFrame {
@@ -43,6 +44,7 @@ public:
     CefRefPtr<CefBrowser> GetBrowser() override;
     void LoadURL(const CefString& url) override;
     void ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) override;
+    void EvaluateJavaScript(const CefString& code, CefRefPtr<CefEvaluateCallback> callback) override;
     void SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) override;
 
     void SetURL(const CefString& url);
@@ -85,6 +87,12 @@ public:
                       const CefBrowserSettings& settings, const CefPoint& inspect_element_at) override;
     void CloseDevTools() override;
     bool HasDevTools() override;
+    void SetZoomFactor(double zoom_factor) override;
+    double GetZoomFactor() override;
+    void Find(const CefString& searchText, bool forward, bool matchCase, bool findNext) override;
+    void StopFinding(bool clearSelection) override;
+    void PrintToPDF(const CefString& path, const CefPdfPrintSettings& settings,
+                    CefRefPtr<CefPdfPrintCallback> callback) override;
 
     const std::shared_ptr<BrowserState>& state() const { return state_; }
     CefRefPtr<FrameImpl> main_frame() const { return main_frame_; }

@@ -9,12 +9,16 @@ bool CefValue::GetBool() const { return type_ == VTYPE_BOOL && bool_; }
 int CefValue::GetInt() const { return type_ == VTYPE_INT ? int_ : 0; }
 double CefValue::GetDouble() const { return type_ == VTYPE_DOUBLE ? double_ : 0.0; }
 CefString CefValue::GetString() const { return type_ == VTYPE_STRING ? string_ : CefString(); }
+CefRefPtr<CefListValue> CefValue::GetList() const { return type_ == VTYPE_LIST ? list_ : nullptr; }
+CefRefPtr<CefDictionaryValue> CefValue::GetDictionary() const { return type_ == VTYPE_DICTIONARY ? dictionary_ : nullptr; }
 
 void CefValue::SetNull() { SetType(VTYPE_NULL); }
 void CefValue::SetBool(bool value) { SetType(VTYPE_BOOL); bool_ = value; }
 void CefValue::SetInt(int value) { SetType(VTYPE_INT); int_ = value; }
 void CefValue::SetDouble(double value) { SetType(VTYPE_DOUBLE); double_ = value; }
 void CefValue::SetString(const CefString& value) { SetType(VTYPE_STRING); string_ = value; }
+void CefValue::SetList(CefRefPtr<CefListValue> value) { SetType(VTYPE_LIST); list_ = value; }
+void CefValue::SetDictionary(CefRefPtr<CefDictionaryValue> value) { SetType(VTYPE_DICTIONARY); dictionary_ = value; }
 
 void CefValue::SetType(CefValueType type) {
     type_ = type;
@@ -22,6 +26,8 @@ void CefValue::SetType(CefValueType type) {
     int_ = 0;
     double_ = 0;
     string_.clear();
+    list_ = nullptr;
+    dictionary_ = nullptr;
 }
 
 CefRefPtr<CefListValue> CefListValue::Create() {
@@ -59,6 +65,25 @@ bool CefListValue::SetBool(size_t index, bool value) { slot(index)->SetBool(valu
 bool CefListValue::SetInt(size_t index, int value) { slot(index)->SetInt(value); return true; }
 bool CefListValue::SetDouble(size_t index, double value) { slot(index)->SetDouble(value); return true; }
 bool CefListValue::SetString(size_t index, const CefString& value) { slot(index)->SetString(value); return true; }
+
+CefRefPtr<CefDictionaryValue> CefDictionaryValue::Create() {
+    return new CefDictionaryValue();
+}
+
+bool CefDictionaryValue::GetKeys(KeyList& keys) const {
+    for (const auto& entry : values_) keys.push_back(entry.first);
+    return true;
+}
+
+CefRefPtr<CefValue> CefDictionaryValue::GetValue(const CefString& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : it->second;
+}
+
+bool CefDictionaryValue::SetValue(const CefString& key, CefRefPtr<CefValue> value) {
+    values_[key] = value;
+    return true;
+}
 
 CefRefPtr<CefProcessMessage> CefProcessMessage::Create(const CefString& name) {
     CefRefPtr<CefProcessMessage> message = new CefProcessMessage();

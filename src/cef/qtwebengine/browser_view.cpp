@@ -7,7 +7,9 @@
 
 #include "../cef_qstring.h"
 #include "input_messages.h"
+#include "pdf_printer.h"
 #include "profile.h"
+#include "script_calls.h"
 #include "web_page.h"
 
 namespace cefrt {
@@ -34,11 +36,13 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
         page_->settings()->setFontFamily(QWebEngineSettings::SansSerifFont,
                                          FromCef(settings.sans_serif_font_family));
     view_->setPage(page_);
+    calls_ = new ScriptCalls(page_, this);
     view_->parentWidget()->layout()->addWidget(view_);
 
     if (inspected_) inspected_->setDevToolsPage(page_);
     else SetUpBridge();
     ConnectLoadEvents();
+    ConnectPageTools();
     ConnectRendererEvents();
     ConnectPermissionEvents();
     connect(host_, &QObject::destroyed, this, [this] {
@@ -67,6 +71,8 @@ void BrowserView::Start(const QUrl& url) {
     CEFRT_REQUIRE_GUI_THREAD();
     if (host_) host_->show();
     Load(url);
+    // Nothing to load: the blank document is the one calls run in.
+    if (url.isEmpty()) calls_->DocumentLoaded();
 }
 
 void BrowserView::Load(const QUrl& url) {
@@ -74,14 +80,25 @@ void BrowserView::Load(const QUrl& url) {
     if (!page_ || url.isEmpty()) return;
     browser_->main_frame()->SetURL(ToCef(url.toString()));
     page_->set_last_main_request(url);
+    // A javascript: URL runs in the current document and starts no load.
+    if (url.scheme() != QLatin1String("javascript")) calls_->NavigationRequested();
     page_->load(url);
 }
 
 void BrowserView::Close() {
     CEFRT_REQUIRE_GUI_THREAD();
     if (closed_) return;
+    // Before the page goes: Qt answers its pending scripts as it is deleted.
+    calls_->Close();
     if (devtools_) devtools_->Close();
     if (inspected_) inspected_->setDevToolsPage(nullptr);
+    if (printer_ && printer_->Close(view_)) {
+        // Qt is printing the page: its view, now the printer's, no longer reports to this browser.
+        page_->disconnect(this);
+        view_->removeEventFilter(this);
+        if (focus_proxy_) focus_proxy_->removeEventFilter(this);
+    }
+    printer_ = nullptr;
     QWidget* host = host_;
     host_ = nullptr;
     view_ = nullptr;
@@ -96,6 +113,9 @@ void BrowserView::Close() {
 void BrowserView::Finish() {
     if (closed_) return;
     closed_ = true;
+    calls_->Close();
+    if (printer_) printer_->Close(nullptr);
+    printer_ = nullptr;
     {
         std::lock_guard<std::mutex> lock(browser_->state()->mutex);
         browser_->state()->closed = true;
@@ -122,6 +142,21 @@ void BrowserView::Reload() {
 
 void BrowserView::RunScript(const QString& code) {
     if (page_) page_->runJavaScript(code);
+}
+
+void BrowserView::Evaluate(const QString& expression, EvaluateDone done) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    calls_->Evaluate(expression, std::move(done));
+}
+
+void BrowserView::PrintToPdf(const QPageLayout& layout, std::function<void(const QByteArray& pdf)> done) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    if (!page_) {
+        done(QByteArray());
+        return;
+    }
+    if (!printer_) printer_ = new PdfPrinter(page_);
+    printer_->Print(layout, std::move(done));
 }
 
 void BrowserView::ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,

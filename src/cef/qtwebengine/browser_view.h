@@ -22,11 +22,15 @@ namespace cefrt {
 class OakWebView;
 class OakWebPage;
 class PageBridge;
+class PdfPrinter;
+class ScriptCalls;
 
 // The Qt WebEngine half of one browser (GUI thread): its host window, view and page. Its roles live in
 // one file each: widget tree and commands (browser_view.cpp), load and display events (load_events.cpp),
 // the page bridge (page_bridge.cpp), input and context menu (input.cpp), popups (popups.cpp), the
-// renderer process's end (renderer.cpp), permission requests (permissions.cpp).
+// renderer process's end (renderer.cpp), permission requests (permissions.cpp); script calls with a
+// result are ScriptCalls' (script_calls.cpp); zoom and find (page_tools.cpp); printing is
+// PdfPrinter's (pdf_printer.cpp).
 class BrowserView : public QObject, public BrowserAdapter {
     Q_OBJECT
 public:
@@ -43,6 +47,11 @@ public:
     void GoForward() override;
     void Reload() override;
     void RunScript(const QString& code) override;
+    void Evaluate(const QString& expression, EvaluateDone done) override;
+    void SetZoomFactor(double zoom_factor) override;
+    void Find(const QString& text, bool forward, bool match_case) override;
+    void StopFinding(bool clear_selection) override;
+    void PrintToPdf(const QPageLayout& layout, std::function<void(const QByteArray& pdf)> done) override;
     void SendToPage(const QString& name, const QVariantList& args) override;
     bool HasRenderer() override;
     void AnswerPermission(uint64_t prompt_id, bool granted) override;
@@ -83,6 +92,10 @@ private:
     void OnTitleChanged(const QString& title);
     void OnBridgeMessage(const QString& header, const QString& args);
     void ReportIcons();
+    void ConnectPageTools();
+    // Tells the client the page's zoom factor when it is not the one last told.
+    void ReportZoom();
+    void WatchWheelZoom();
     void UpdateHistoryState(bool is_loading);
     void OnKeyPress(QKeyEvent* event);
     void OnKeyEvent(QKeyEvent* event, unsigned int message);
@@ -98,6 +111,8 @@ private:
     OakWebView* view_ = nullptr;
     OakWebPage* page_ = nullptr;
     PageBridge* bridge_ = nullptr;
+    ScriptCalls* calls_ = nullptr;
+    PdfPrinter* printer_ = nullptr;  // made by the first print; deletes itself after Close()
     QPointer<QWidget> focus_proxy_;
     struct PendingPermission {
         QUrl origin;
@@ -105,6 +120,11 @@ private:
     };
 
     int load_sequence_ = 0;
+    double reported_zoom_ = 1.0;
+    int find_requests_ = 0;
+    QString find_text_;
+    bool find_match_case_ = false;
+    bool restarting_find_ = false;
     int renderer_ended_load_ = -1;
     bool renderer_gone_ = false;
     std::map<uint64_t, PendingPermission> pending_permissions_;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QWheelEvent>
 #if QT_VERSION_MAJOR >= 6
 #include <QWebEngineContextMenuRequest>
 #else
@@ -141,6 +142,9 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event) {
         // Escape's key-down never comes back from the page; only its release does.
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) OnKeyPress(key);
+    } else if (watched == focus_proxy_ && event->type() == QEvent::Wheel &&
+               (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+        WatchWheelZoom();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include "../cef_qstring.h"
 #include "../net_errors.h"
 #include "page_scripts.h"
+#include "script_calls.h"
 #include "web_page.h"
 
 namespace cefrt {
@@ -40,6 +41,7 @@ void BrowserView::OnLoadStarted() {
     // Qt Quick adds its exit routine once a view renders; the pages must still go before it runs.
     ShutdownFirstAtExit();
     ++load_sequence_;
+    calls_->DocumentStarted();
     browser_->ClearSubFrames();
     UpdateHistoryState(true);
     CefRefPtr<FrameImpl> frame = browser_->main_frame();
@@ -108,7 +110,9 @@ void BrowserView::FinishLoad(const QString& error_name, int sequence) {
                                    h->OnLoadError(b.get(), frame.get(), static_cast<cef_errorcode_t>(code), text, failed);
                                });
     }
-    if (sequence == load_sequence_) UpdateHistoryState(false);
+    if (sequence != load_sequence_) return;
+    UpdateHistoryState(false);
+    calls_->DocumentLoaded();
 }
 
 void BrowserView::ReportIcons() {
@@ -144,6 +148,7 @@ void BrowserView::OnUrlChanged(const QUrl& url) {
     CefRefPtr<FrameImpl> frame = browser_->main_frame();
     const CefString text = ToCef(url.toString());
     frame->SetURL(text);
+    calls_->UrlChanged();
     Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler, [frame, text](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
         h->OnAddressChange(b.get(), frame.get(), text);
     });

@@ -67,6 +67,21 @@ QString IconUrlsProbe() {
     return probe;
 }
 
+QString ResultHelperScript() {
+    static const QString probe = Probe(QStringLiteral("RESULT_HELPER"));
+    return probe;
+}
+
+QString CallWithResultScript(const QString& token, const QString& expression) {
+    static const QString probe = Probe(QStringLiteral("CALL_WITH_RESULT"));
+    return probe.arg(token, expression);
+}
+
+QString CallResultScript(const QString& token) {
+    static const QString probe = Probe(QStringLiteral("CALL_RESULT"));
+    return probe.arg(token);
+}
+
 QList<QWebEngineScript> BridgeScripts() {
     // Made once per process: every page gets the same two scripts.
     static const QList<QWebEngineScript> scripts = [] {

@@ -14,5 +14,13 @@ QList<QWebEngineScript> BridgeScripts();
 QString ErrorNameProbe();
 // Expression: the URLs of every icon link of the document, in document order.
 QString IconUrlsProbe();
+// Scripts run in the page's world, where its functions are. The helper, constant so that Chromium
+// compiles it once, makes a document able to answer the two expressions after it.
+QString ResultHelperScript();
+// The answer to the call `expression`, as a map: "v" the value, "e" an exception's text, "p" a
+// Promise kept under `token` until it settles, "g" when the document has no helper.
+QString CallWithResultScript(const QString& token, const QString& expression);
+// The answer kept under `token` ("v" or "e"), "p" while unsettled, "g" as above.
+QString CallResultScript(const QString& token);
 
 }  // namespace cefrt

@@ -11,6 +11,7 @@
 #include "browser_view.h"
 #include "download_job.h"
 #include "download_manager.h"
+#include "pdf_printer.h"
 
 // Outside any namespace, as Qt's resource initialiser must be.
 static void InitRuntimeResources() {
@@ -69,6 +70,8 @@ void Shutdown() {
     Engine& engine = Engine::Get();
     // Close() removes the view from the set.
     while (!engine.views.empty()) (*engine.views.begin())->Close();
+    // A page that Qt is printing goes once Qt has answered.
+    PdfPrinter::FinishAll(10000);
     delete engine.profile;
     engine.profile = nullptr;
     engine.storage_lock.reset();

@@ -49,10 +49,41 @@ struct CefBrowserSettings {
     CefString sans_serif_font_family;
 };
 
+// What CefBrowserHost::PrintToPDF prints on.
+struct CefPdfPrintSettings {
+    int landscape = 0;
+    // Paper size in inches, before orientation; either one 0 or less: letter (8.5 x 11 inches).
+    double paper_width = 0;
+    double paper_height = 0;
+    // Margins in inches, on the oriented page.
+    double margin_top = 0;
+    double margin_right = 0;
+    double margin_bottom = 0;
+    double margin_left = 0;
+};
+
+class CefPdfPrintCallback : public virtual CefBaseRefCounted {
+public:
+    // Called once, on the UI thread. With `ok` false no file was written at `path` (a file that was there
+    // before is left as it was); a callback still waiting when the runtime stops is released without a call.
+    virtual void OnPdfPrintFinished(const CefString& path, bool ok) = 0;
+};
+
 class CefBrowser;
 class CefClient;
 class CefDictionaryValue;
 class CefRequestContext : public virtual CefBaseRefCounted {};
+
+// Beyond CEF's API, whose ExecuteJavaScript returns nothing: the answer of CefFrame::EvaluateJavaScript.
+class CefEvaluateCallback : public virtual CefBaseRefCounted {
+public:
+    // Called once, on the GUI thread; a callback still waiting when the runtime stops is released
+    // without a call. With an empty `error`, `result` is the expression's value (a
+    // Promise's settled value; a null value for undefined and null). Otherwise `result` is null and
+    // `error` says why: "exception: " and the exception's text, or that the frame navigated or closed
+    // before answering or never ran the expression.
+    virtual void OnEvaluated(CefRefPtr<CefValue> result, const CefString& error) = 0;
+};
 
 class CefFrame : public virtual CefBaseRefCounted {
 public:
@@ -64,6 +95,9 @@ public:
     virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
     virtual void LoadURL(const CefString& url) = 0;
     virtual void ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) = 0;
+    // Beyond CEF's API: evaluates the expression `code` in the frame's page world and answers `callback`.
+    // A call made while the main frame loads, or after a LoadURL, runs once that document has loaded.
+    virtual void EvaluateJavaScript(const CefString& code, CefRefPtr<CefEvaluateCallback> callback) = 0;
     virtual void SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) = 0;
 };
 
@@ -84,6 +118,20 @@ public:
                               const CefBrowserSettings& settings, const CefPoint& inspect_element_at) = 0;
     virtual void CloseDevTools() = 0;
     virtual bool HasDevTools() = 0;
+    // Beyond CEF's API, which speaks zoom levels: the page's zoom as a factor (1 is 100 %), which Qt
+    // WebEngine takes from 0.25 to 5 and keeps across navigations. The client hears
+    // CefDisplayHandler::OnZoomFactorChange once the page shows it.
+    virtual void SetZoomFactor(double zoom_factor) = 0;
+    // The factor last set or last reported by the engine.
+    virtual double GetZoomFactor() = 0;
+    // Finds `searchText` in the page (its frames included), from the current match forward or backward;
+    // the client hears CefFindHandler::OnFindResult. The same text again moves to the next match.
+    virtual void Find(const CefString& searchText, bool forward, bool matchCase, bool findNext) = 0;
+    virtual void StopFinding(bool clearSelection) = 0;
+    // Prints the main frame's document as a PDF file at `path`, written whole or not at all. Requests
+    // run one after the other; a request under way when the browser closes still completes.
+    virtual void PrintToPDF(const CefString& path, const CefPdfPrintSettings& settings,
+                            CefRefPtr<CefPdfPrintCallback> callback) = 0;
 };
 
 class CefBrowser : public virtual CefBaseRefCounted {

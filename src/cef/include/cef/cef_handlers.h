@@ -159,6 +159,8 @@ public:
     virtual bool OnConsoleMessage(CefRefPtr<CefBrowser>, cef_log_severity_t, const CefString&, const CefString&, int) {
         return false;
     }
+    // Beyond CEF's API: the page's zoom factor changed, through SetZoomFactor or the user's Ctrl+wheel.
+    virtual void OnZoomFactorChange(CefRefPtr<CefBrowser>, double /*zoom_factor*/) {}
 };
 
 class CefLifeSpanHandler : public virtual CefBaseRefCounted {
@@ -251,15 +253,21 @@ public:
     virtual void OnDownloadUpdated(CefRefPtr<CefBrowser>, CefRefPtr<CefDownloadItem>, CefRefPtr<CefDownloadItemCallback>) {}
 };
 
+class CefFindHandler : public virtual CefBaseRefCounted {
+public:
+    // The outcome of CefBrowserHost::Find: `count` matches, the `activeMatchOrdinal`-th (from 1) selected;
+    // 0 of 0 when nothing matched or after StopFinding. Only final counts are reported.
+    virtual void OnFindResult(CefRefPtr<CefBrowser>, int /*identifier*/, int /*count*/, const CefRect& /*selectionRect*/,
+                              int /*activeMatchOrdinal*/, bool /*finalUpdate*/) {}
+};
+
 // Handlers the runtime never calls; a client keeps the default null.
 class CefAudioHandler : public virtual CefBaseRefCounted {};
 class CefDialogHandler : public virtual CefBaseRefCounted {};
 class CefDragHandler : public virtual CefBaseRefCounted {};
-class CefFindHandler : public virtual CefBaseRefCounted {};
 class CefFocusHandler : public virtual CefBaseRefCounted {};
 class CefJSDialogHandler : public virtual CefBaseRefCounted {};
 class CefRenderHandler : public virtual CefBaseRefCounted {};
-class CefDictionaryValue : public virtual CefBaseRefCounted {};
 
 class CefClient : public virtual CefBaseRefCounted {
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ enum cef_process_id_t {
 };
 typedef cef_process_id_t CefProcessId;
 
+class CefListValue;
+class CefDictionaryValue;
+
 class CefValue : public CefBaseRefCounted {
 public:
     static CefRefPtr<CefValue> Create();
@@ -35,13 +39,19 @@ public:
     int GetInt() const;
     double GetDouble() const;
     CefString GetString() const;
+    // Null unless the value holds a list (a dictionary).
+    CefRefPtr<CefListValue> GetList() const;
+    CefRefPtr<CefDictionaryValue> GetDictionary() const;
 
     void SetNull();
     void SetBool(bool value);
     void SetInt(int value);
     void SetDouble(double value);
     void SetString(const CefString& value);
-    // A stand-in for value kinds the runtime does not carry (binary, dictionary).
+    // The value holds `value` itself, not a copy.
+    void SetList(CefRefPtr<CefListValue> value);
+    void SetDictionary(CefRefPtr<CefDictionaryValue> value);
+    // A stand-in for value kinds the runtime does not carry (binary).
     void SetType(CefValueType type);
 
 private:
@@ -50,6 +60,8 @@ private:
     int int_ = 0;
     double double_ = 0;
     CefString string_;
+    CefRefPtr<CefListValue> list_;
+    CefRefPtr<CefDictionaryValue> dictionary_;
 
     IMPLEMENT_REFCOUNTING(CefValue);
 };
@@ -78,6 +90,25 @@ private:
     std::vector<CefRefPtr<CefValue>> values_;
 
     IMPLEMENT_REFCOUNTING(CefListValue);
+};
+
+class CefDictionaryValue : public CefBaseRefCounted {
+public:
+    typedef std::vector<CefString> KeyList;
+    static CefRefPtr<CefDictionaryValue> Create();
+
+    size_t GetSize() const { return values_.size(); }
+    bool HasKey(const CefString& key) const { return values_.count(key) > 0; }
+    // The keys in their sort order.
+    bool GetKeys(KeyList& keys) const;
+    // Null for a key the dictionary does not hold.
+    CefRefPtr<CefValue> GetValue(const CefString& key) const;
+    bool SetValue(const CefString& key, CefRefPtr<CefValue> value);
+
+private:
+    std::map<CefString, CefRefPtr<CefValue>> values_;
+
+    IMPLEMENT_REFCOUNTING(CefDictionaryValue);
 };
 
 class CefProcessMessage : public CefBaseRefCounted {

@@ -18,3 +18,43 @@
     }
     return urls;
 })()
+// @RESULT_HELPER@
+(function () {
+    if (typeof window.__oakScriptCall === 'function') return;
+    var describe = function (e) {
+        try {
+            return e instanceof Error ? String(e.name) + ': ' + String(e.message) : String(e);
+        } catch (x) {
+            return 'an exception that cannot be described';
+        }
+    };
+    var kept = Object.create(null);
+    var keep = function (token, answer) { kept[token] = answer; };
+    // (token, call): calls call() and answers; (token): the answer kept for a Promise, once settled.
+    Object.defineProperty(window, '__oakScriptCall', { value: function (token, call) {
+        if (arguments.length < 2) {
+            var found = kept[token];
+            if (found === undefined) return { p: 1 };
+            delete kept[token];
+            return found;
+        }
+        var value, then;
+        try {
+            value = call();
+            then = value !== null && (typeof value === 'object' || typeof value === 'function') ? value.then : undefined;
+        } catch (e) {
+            return { e: describe(e) };
+        }
+        if (typeof then !== 'function') return { v: value };
+        try {
+            then.call(value, function (v) { keep(token, { v: v }); }, function (e) { keep(token, { e: describe(e) }); });
+        } catch (e) {
+            return { e: describe(e) };
+        }
+        return { p: 1 };
+    } });
+})()
+// @CALL_WITH_RESULT@
+(typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall('%1', function () { return %2; }) : { g: 1 })
+// @CALL_RESULT@
+(typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall('%1') : { g: 1 })

@@ -1,0 +1,81 @@
+#include "browser_view.h"
+
+#include <QTimer>
+#include <QWebEngineFindTextResult>
+
+#include "web_page.h"
+
+namespace cefrt {
+
+void BrowserView::ConnectPageTools() {
+    connect(page_, &QWebEnginePage::findTextFinished, this, [this](const QWebEngineFindTextResult& result) {
+        if (restarting_find_) return;
+        const int request = find_requests_;
+        const int count = result.numberOfMatches();
+        const int active = result.activeMatch();
+        Notify<CefFindHandler>(&CefClient::GetFindHandler,
+                               [request, count, active](CefRefPtr<CefFindHandler> h, CefRefPtr<BrowserImpl> b) {
+                                   h->OnFindResult(b.get(), request, count, CefRect(), active, true);
+                               });
+    });
+}
+
+void BrowserView::SetZoomFactor(double zoom_factor) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    if (!page_) return;
+    page_->setZoomFactor(zoom_factor);
+    ReportZoom();
+}
+
+void BrowserView::ReportZoom() {
+    if (!page_) return;
+    const double zoom_factor = page_->zoomFactor();
+    {
+        std::lock_guard<std::mutex> lock(browser_->state()->mutex);
+        browser_->state()->zoom_factor = zoom_factor;
+    }
+    if (zoom_factor == reported_zoom_) return;
+    reported_zoom_ = zoom_factor;
+    Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler, [zoom_factor](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
+        h->OnZoomFactorChange(b.get(), zoom_factor);
+    });
+}
+
+void BrowserView::WatchWheelZoom() {
+    // Qt says nothing when Chromium zooms for Ctrl+wheel; look once it has had time to.
+    QPointer<BrowserView> self(this);
+    for (int delay : {100, 400})
+        QTimer::singleShot(delay, this, [self] {
+            if (self) self->ReportZoom();
+        });
+}
+
+void BrowserView::Find(const QString& text, bool forward, bool match_case) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    if (!page_) return;
+    ++find_requests_;
+    // Chromium goes on with the same text's search whatever the case flag says: start a new one.
+    if (text == find_text_ && match_case != find_match_case_) {
+        restarting_find_ = true;  // Qt answers the stop inside the call
+        page_->findText(QString());
+        restarting_find_ = false;
+    }
+    find_text_ = text;
+    find_match_case_ = match_case;
+    QWebEnginePage::FindFlags flags;
+    if (!forward) flags |= QWebEnginePage::FindBackward;
+    if (match_case) flags |= QWebEnginePage::FindCaseSensitively;
+    page_->findText(text, flags);
+}
+
+void BrowserView::StopFinding(bool clear_selection) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    if (!page_) return;
+    ++find_requests_;
+    // Qt stops finding for an empty text and keeps the active match selected.
+    find_text_.clear();
+    page_->findText(QString());
+    if (clear_selection) page_->triggerAction(QWebEnginePage::Unselect);
+}
+
+}  // namespace cefrt

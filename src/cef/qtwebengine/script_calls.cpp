@@ -1,0 +1,138 @@
+#include "script_calls.h"
+
+#include <algorithm>
+
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QVariantMap>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include "page_scripts.h"
+
+namespace cefrt {
+
+namespace {
+
+// 128 random bits: a page cannot guess the token of a call it did not see.
+QString NewToken() {
+    QRandomGenerator* random = QRandomGenerator::system();
+    return QString::number(random->generate64(), 16) + QString::number(random->generate64(), 16);
+}
+
+// Milliseconds before the next look at an unsettled Promise: soon at first, then every 50 ms.
+int PollDelay(int polls) {
+    return polls == 0 ? 0 : std::min(50, 1 << std::min(polls, 6));
+}
+
+}  // namespace
+
+ScriptCalls::ScriptCalls(QWebEnginePage* page, QObject* parent) : QObject(parent), page_(page) {}
+
+void ScriptCalls::Evaluate(const QString& expression, BrowserAdapter::EvaluateDone done) {
+    if (closed_ || !page_) {
+        done(false, QVariant(), QStringLiteral("the browser closed before answering"));
+        return;
+    }
+    const uint64_t id = next_id_++;
+    Call call{expression, NewToken(), std::move(done), 0};
+    if (loading_ || navigation_requested_) waiting_.emplace(id, std::move(call));
+    else Run(id, std::move(call));
+}
+
+void ScriptCalls::NavigationRequested() {
+    navigation_requested_ = true;
+}
+
+void ScriptCalls::DocumentStarted() {
+    loading_ = true;
+    helper_installed_ = false;
+    navigation_requested_ = false;
+    FailAll(running_, QStringLiteral("the page navigated before answering"));
+}
+
+void ScriptCalls::DocumentLoaded() {
+    loading_ = false;
+    RunWaiting();
+}
+
+void ScriptCalls::UrlChanged() {
+    if (loading_ || !navigation_requested_) return;
+    navigation_requested_ = false;
+    RunWaiting();
+}
+
+void ScriptCalls::Close() {
+    if (closed_) return;
+    closed_ = true;
+    const QString error = QStringLiteral("the browser closed before answering");
+    FailAll(waiting_, error);
+    FailAll(running_, error);
+}
+
+void ScriptCalls::RunWaiting() {
+    if (loading_ || navigation_requested_) return;
+    std::map<uint64_t, Call> calls;
+    calls.swap(waiting_);
+    for (auto& entry : calls) Run(entry.first, std::move(entry.second));
+}
+
+void ScriptCalls::Run(uint64_t id, Call call) {
+    // Qt runs a page's scripts in order: the helper is there before the call.
+    if (!helper_installed_) {
+        page_->runJavaScript(ResultHelperScript(), QWebEngineScript::MainWorld);
+        helper_installed_ = true;
+    }
+    const QString script = CallWithResultScript(call.token, call.expression);
+    running_.emplace(id, std::move(call));
+    QPointer<ScriptCalls> self(this);
+    page_->runJavaScript(script, QWebEngineScript::MainWorld, [self, id](const QVariant& answer) {
+        if (self) self->OnAnswer(id, answer);
+    });
+}
+
+void ScriptCalls::Poll(uint64_t id) {
+    auto it = running_.find(id);
+    if (it == running_.end() || !page_) return;
+    ++it->second.polls;
+    QPointer<ScriptCalls> self(this);
+    page_->runJavaScript(CallResultScript(it->second.token), QWebEngineScript::MainWorld,
+                         [self, id](const QVariant& answer) {
+                             if (self) self->OnAnswer(id, answer);
+                         });
+}
+
+void ScriptCalls::OnAnswer(uint64_t id, const QVariant& answer) {
+    auto it = running_.find(id);
+    if (it == running_.end()) return;  // failed already: the document or the page went
+    // The page's scripts shape the answer; read it as nothing but data.
+    const QVariantMap fields = answer.toMap();
+    if (answer.userType() != QMetaType::QVariantMap) {
+        Finish(id, false, QVariant(), QStringLiteral("the call did not run (a syntax error, or the document went)"));
+    } else if (fields.contains(QStringLiteral("e"))) {
+        Finish(id, false, QVariant(), QStringLiteral("exception: ") + fields.value(QStringLiteral("e")).toString());
+    } else if (fields.contains(QStringLiteral("g"))) {
+        Finish(id, false, QVariant(), QStringLiteral("the page navigated before answering"));
+    } else if (fields.contains(QStringLiteral("p"))) {
+        QTimer::singleShot(PollDelay(it->second.polls), this, [this, id] { Poll(id); });
+    } else {
+        // No "v": undefined, null, or a value Qt cannot carry.
+        Finish(id, true, fields.value(QStringLiteral("v")), QString());
+    }
+}
+
+void ScriptCalls::Finish(uint64_t id, bool ok, const QVariant& value, const QString& error) {
+    auto it = running_.find(id);
+    if (it == running_.end()) return;
+    BrowserAdapter::EvaluateDone done = std::move(it->second.done);
+    running_.erase(it);
+    done(ok, value, error);
+}
+
+void ScriptCalls::FailAll(std::map<uint64_t, Call>& calls, const QString& error) {
+    std::map<uint64_t, Call> failed;
+    failed.swap(calls);
+    for (auto& entry : failed) entry.second.done(false, QVariant(), error);
+}
+
+}  // namespace cefrt

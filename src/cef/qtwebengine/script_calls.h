@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include "../browser_adapter.h"
+
+class QWebEnginePage;
+
+namespace cefrt {
+
+// Script calls whose value comes back, for one page (GUI thread). A call waits while the main frame
+// loads, runs in the page's world, and fails when the document it ran in goes before answering. Qt
+// returns plain values only: a Promise's settled value is kept in the page (by a helper each document
+// gets before its first call) under a random token and fetched with further evaluations, so the answer
+// can only come from the document the call ran in.
+class ScriptCalls : public QObject {
+    Q_OBJECT
+public:
+    ScriptCalls(QWebEnginePage* page, QObject* parent);
+
+    void Evaluate(const QString& expression, BrowserAdapter::EvaluateDone done);
+    // The main frame was told to load: calls from now on wait for that document.
+    void NavigationRequested();
+    // A new main-frame document is on its way: the calls the old one did not answer fail.
+    void DocumentStarted();
+    // The main frame's load ended, with or without an error: waiting calls run.
+    void DocumentLoaded();
+    // The main frame's address changed; without a load, it was a move within the document.
+    void UrlChanged();
+    // The page goes: every call fails, and later ones too.
+    void Close();
+
+private:
+    struct Call {
+        QString expression;
+        QString token;
+        BrowserAdapter::EvaluateDone done;
+        int polls = 0;
+    };
+
+    void RunWaiting();
+    void Run(uint64_t id, Call call);
+    void Poll(uint64_t id);
+    void OnAnswer(uint64_t id, const QVariant& answer);
+    // Removes the call before answering it: `done` may reach code that closes this page.
+    void Finish(uint64_t id, bool ok, const QVariant& value, const QString& error);
+    void FailAll(std::map<uint64_t, Call>& calls, const QString& error);
+
+    QPointer<QWebEnginePage> page_;
+    bool loading_ = true;  // no document until the first load ends
+    bool navigation_requested_ = false;
+    bool closed_ = false;
+    bool helper_installed_ = false;  // in the current document
+    uint64_t next_id_ = 1;
+    std::map<uint64_t, Call> waiting_;
+    std::map<uint64_t, Call> running_;
+};
+
+}  // namespace cefrt

@@ -1,0 +1,242 @@
+// Host calls that bring the page function's value back, and page calls that say which frame made them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "OakTest.h"
+
+using OakWebEngine::CWebEnginePage;
+
+namespace {
+
+// A value as text with its kinds, the same on both Qt majors: int:1, double:2.5, null, [..], {k=..}.
+QString DescribeValue(const QVariant& value) {
+    if (!value.isValid()) return "invalid";
+    switch (value.userType()) {
+    case QMetaType::Nullptr: return "null";
+    case QMetaType::Bool: return value.toBool() ? "true" : "false";
+    case QMetaType::Int: return "int:" + QString::number(value.toInt());
+    case QMetaType::Double: return "double:" + QString::number(value.toDouble(), 'g', 12);
+    case QMetaType::QString: return "'" + value.toString() + "'";
+    case QMetaType::QVariantList: {
+        QStringList items;
+        for (const QVariant& item : value.toList()) items << DescribeValue(item);
+        return "[" + items.join(",") + "]";
+    }
+    case QMetaType::QVariantMap: {
+        QStringList items;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) items << it.key() + "=" + DescribeValue(it.value());
+        return "{" + items.join(",") + "}";
+    }
+    default: return QString("other:") + value.typeName();
+    }
+}
+
+std::string Describe(const QVariant& value) {
+    return DescribeValue(value).toStdString();
+}
+
+// Every answer one call received, and whether each came on the GUI thread.
+struct Answers {
+    std::vector<QVariant> values;
+    bool on_gui_thread = true;
+};
+
+class ScriptResults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(oaktest::StartEngine());
+        window_ = std::make_unique<oaktest::PageWindow>();
+    }
+    CWebEnginePage* page() { return window_->page(); }
+    std::shared_ptr<Answers> Call(const QString& func, const QStringList& params) {
+        auto answers = std::make_shared<Answers>();
+        page()->RunJavaScript(func, params, [answers](const QVariant& value) {
+            answers->on_gui_thread =
+                answers->on_gui_thread && QThread::currentThread() == QCoreApplication::instance()->thread();
+            answers->values.push_back(value);
+        });
+        return answers;
+    }
+    // The one answer of a call, once it has come.
+    QVariant Answer(const std::shared_ptr<Answers>& answers) {
+        EXPECT_TRUE(oaktest::WaitUntil([&] { return !answers->values.empty(); }));
+        oaktest::Spin(50);
+        EXPECT_EQ(answers->values.size(), 1u);
+        EXPECT_TRUE(answers->on_gui_thread);
+        return answers->values.empty() ? QVariant() : answers->values.front();
+    }
+    bool HasFailure(const oaktest::LogCapture& log, const std::string& func, const std::string& reason) {
+        return log.HasBody(4, "OakWebEngine",
+                           "[OakWebEngine::CWebEnginePage::RunJavaScript]RunJavaScript failed, function name: " + func +
+                               ", " + reason + ".");
+    }
+
+    std::unique_ptr<oaktest::PageWindow> window_;
+};
+
+}  // namespace
+
+TEST_F(ScriptResults, EachKindOfValueComesBack) {
+    ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("script_results.html")));
+    const std::vector<std::pair<QString, std::string>> cases = {
+        {"string", "'It's \"quoted\"\nand 日本語'"},
+        {"int", "int:42"},
+        {"negative", "int:-7"},
+        {"double", "double:2.5"},
+        {"big", "double:2147483648"},
+        {"yes", "true"},
+        {"no", "false"},
+        {"list", "[int:1,'a',null,[int:2,double:3.5]]"},
+        {"map", "{a=int:1,b={c='x',d=[true]},e=null}"},
+        {"nothing", "null"},
+        {"undef", "null"},
+        {"resolved", "'settled'"},
+        {"later", "{done=[int:1,int:2]}"},
+        {"awaited", "'after await'"},
+    };
+    std::vector<std::shared_ptr<Answers>> answers;
+    for (const auto& entry : cases) answers.push_back(Call("value", {entry.first}));
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(Describe(Answer(answers[i])), cases[i].second) << cases[i].first.toStdString();
+}
+
+TEST_F(ScriptResults, ParametersAreEscapedAsForRunJavaScript) {
+    ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("script_results.html")));
+    const QStringList params = {"It's", "C:\\dir", "\\'", "line\nbreak", QString("a") + QChar(0x2028) + "b", "</script>"};
+    QVariantList expected;
+    for (const QString& param : params) expected << param;
+    EXPECT_EQ(Answer(Call("echo", params)).toList(), expected);
+    EXPECT_EQ(Describe(Answer(Call("echo", {}))), "[]");
+}
+
+TEST_F(ScriptResults, ExceptionsAndRejectionsGiveAnInvalidValueAndTheirMessage) {
+    ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("script_results.html")));
+    oaktest::LogCapture log;
+    const std::vector<std::pair<QString, std::string>> cases = {
+        {"custom", "exception: RangeError: out of range"},
+        {"string", "exception: a bare string"},
+        {"lines", "exception: Error: first line [forged]second line third"},
+        {"reject", "exception: Error: refused"},
+        {"rejectLater", "exception: late no"},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(Describe(Answer(Call("fails", {entry.first}))), "invalid") << entry.first.toStdString();
+        EXPECT_TRUE(HasFailure(log, "fails", entry.second)) << entry.second;
+    }
+    EXPECT_EQ(Describe(Answer(Call("missingFunction", {}))), "invalid");
+    EXPECT_TRUE(HasFailure(log, "missingFunction", "exception: ReferenceError: missingFunction is not defined"));
+    EXPECT_EQ(Describe(Answer(Call("fails", {"none"}))), "null");
+}
+
+TEST_F(ScriptResults, CallsMadeWhileLoadingRunInTheDocumentBeingLoaded) {
+    // Before the browser exists: the call waits for the first document.
+    ASSERT_TRUE(page()->Load(oaktest::DataUrl("script_results.html")));
+    const auto first = Call("whoami", {});
+    EXPECT_EQ(Describe(Answer(first)), "'Script results'");
+    // Right after a later Load: the call waits for that document, not the one showing.
+    ASSERT_TRUE(page()->Load(oaktest::DataUrl("script_results_other.html")));
+    const auto second = Call("whoami", {});
+    EXPECT_EQ(Describe(Answer(second)), "'Other document'");
+}
+
+TEST_F(ScriptResults, ACallWithoutABrowserFailsAndSaysSo) {
+    oaktest::LogCapture log;
+    const auto answers = Call("whoami", {});
+    EXPECT_TRUE(answers->values.empty()) << "answered inside the call";
+    EXPECT_EQ(Describe(Answer(answers)), "invalid");
+    EXPECT_TRUE(log.HasBody(4, "OakWebEngine", "[OakWebEngine::CWebEnginePage::RunJavaScript]RunJavaScript failed, cef browser is NULL."));
+}
+
+TEST_F(ScriptResults, CallsFailWhenThePageNavigatesOrGoesBeforeAnswering) {
+    ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("script_results.html")));
+    oaktest::LogCapture log;
+    const auto navigated = Call("never", {});
+    oaktest::Spin(200);
+    ASSERT_TRUE(page()->Load(oaktest::DataUrl("script_results_other.html")));
+    EXPECT_EQ(Describe(Answer(navigated)), "invalid");
+    EXPECT_TRUE(HasFailure(log, "never", "the page navigated before answering"));
+
+    const auto destroyed = Call("never", {});
+    oaktest::Spin(200);
+    window_->DestroyPage();
+    EXPECT_TRUE(destroyed->values.empty()) << "answered inside the page's destructor";
+    EXPECT_EQ(Describe(Answer(destroyed)), "invalid");
+    EXPECT_TRUE(HasFailure(log, "never", "the browser closed before answering"));
+}
+
+TEST_F(ScriptResults, ANewDocumentCannotAnswerForTheOneThatWasCalled) {
+    // The document navigates away while its call is open; the next one answers every token it is asked.
+    oaktest::HttpServer server;
+    server.Route("/called", {200, "text/html",
+                             "<script>function never() { setTimeout(function () { location.href = '/forger'; }, 100);"
+                             " return new Promise(function () {}); }</script>", {}});
+    server.Route("/forger", {200, "text/html",
+                             "<script>Object.defineProperty(window, '__oakScriptResults',"
+                             " { value: function () { return { v: 'forged' }; } });</script>", {}});
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/called")));
+    EXPECT_EQ(Describe(Answer(Call("never", {}))), "invalid");
+}
+
+namespace {
+
+struct FrameCall {
+    QString name;
+    QStringList params;
+    QString frame_url;
+    bool is_main_frame;
+};
+
+}  // namespace
+
+TEST(FrameCalls, EachCallSaysWhichFrameMadeIt) {
+    ASSERT_TRUE(oaktest::StartEngine());
+    oaktest::HttpServer other_origin;
+    other_origin.Route("/child", {200, "text/html", "<script>executeCefFunction('fromFrame', 'child')</script>", {}});
+    oaktest::HttpServer top;
+    top.Route("/top", {200, "text/html",
+                       ("<script>executeCefFunction('fromTop', 'top')</script><iframe src='" +
+                        other_origin.Url("/child") + "'></iframe>").toUtf8(),
+                       {}});
+    oaktest::PageWindow window;
+    std::vector<FrameCall> calls;
+    std::vector<QString> plain;
+    window.page()->SetJavaScriptCallBack([&](const QString& name, const QStringList&) {
+        plain.push_back(name);
+        return 0;
+    });
+    window.page()->SetJavaScriptCallBackWithFrame(
+        [&](const QString& name, const QStringList& params, const QString& frame_url, bool is_main_frame) {
+            EXPECT_EQ(plain.size(), calls.size() + 1) << "the plain callback hears each call first";
+            calls.push_back({name, params, frame_url, is_main_frame});
+            return 0;
+        });
+    ASSERT_TRUE(window.page()->Load(top.Url("/top")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return calls.size() >= 2; }));
+    std::map<QString, FrameCall> by_name;
+    for (const FrameCall& call : calls) by_name[call.name] = call;
+    ASSERT_EQ(by_name.count("fromTop"), 1u);
+    ASSERT_EQ(by_name.count("fromFrame"), 1u);
+    EXPECT_EQ(by_name["fromTop"].frame_url, top.Url("/top"));
+    EXPECT_TRUE(by_name["fromTop"].is_main_frame);
+    EXPECT_EQ(by_name["fromTop"].params, QStringList{"top"});
+    EXPECT_EQ(by_name["fromFrame"].frame_url, other_origin.Url("/child"));
+    EXPECT_FALSE(by_name["fromFrame"].is_main_frame);
+    EXPECT_EQ(by_name["fromFrame"].params, QStringList{"child"});
+
+    // Without the frame form set, calls still reach the plain callback alone.
+    window.page()->SetJavaScriptCallBackWithFrame(nullptr);
+    calls.clear();
+    plain.clear();
+    window.page()->Load(top.Url("/top"));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return plain.size() >= 2; }));
+    oaktest::Spin(100);
+    EXPECT_TRUE(calls.empty());
+}
