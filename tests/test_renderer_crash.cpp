@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -65,8 +66,10 @@ std::set<int> Descendants(int root) {
     return found;
 }
 
-const char* kPage = "<!DOCTYPE html><title>Renderer</title><script>"
+const char* kPage = "<!DOCTYPE html><title>Renderer</title><p>a needle in a page</p><script>"
                     "function echo(text) { executeCefFunction('echo', text); }"
+                    "function twice(text) { return text + text; }"
+                    "function never() { return new Promise(function () {}); }"
                     "executeCefFunction('ready', location.pathname + location.search);"
                     "</script>";
 
@@ -197,6 +200,65 @@ TEST_F(RendererCrash, LoadInProgressEndsWithAnErrorWhenItsRendererDies) {
     ASSERT_TRUE(page()->Reload());
     EXPECT_EQ(Next("ready"), "/slow");
     ExpectBridgeWorks("after reload");
+}
+
+// Calls that wait for an answer from the page get a failure at once, not a wait without end.
+TEST_F(RendererCrash, CallsWithAnAnswerFailWhileTheRendererIsGoneAndWorkAgainAfterReload) {
+    ASSERT_TRUE(window_->LoadAndWait(server_.Url("/page")));
+    EXPECT_EQ(Next("ready"), "/page");
+    std::vector<std::pair<int, int>> finds;
+    QObject::connect(page(), &CWebEnginePage::SignalFindResult,
+                     [&](int active, int count) { finds.emplace_back(active, count); });
+    struct Answer {
+        bool done = false;
+        QVariant value;
+    };
+    auto call = [&](const QString& name, Answer& answer) {
+        page()->RunJavaScript(name, {"ab"}, [&answer](const QVariant& value) {
+            answer.done = true;
+            answer.value = value;
+        });
+    };
+    QTemporaryDir dir;
+    auto print = [&](const QString& name, int& result) {
+        page()->PrintToPdf(dir.filePath(name), QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
+                           [&result](bool ok, const QString&) { result = ok ? 1 : 0; });
+    };
+
+    Answer pending;
+    call("never", pending);
+    oaktest::Spin(300);
+    ASSERT_FALSE(pending.done);
+    ASSERT_TRUE(KillRenderer());
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return !terminations_.empty(); }));
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return pending.done; }, 5000));
+    EXPECT_FALSE(pending.value.isValid());
+
+    Answer dead;
+    call("twice", dead);
+    int printed_dead = -1;
+    print("dead.pdf", printed_dead);
+    ASSERT_TRUE(page()->FindText("needle", true, false));
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return dead.done && printed_dead >= 0 && !finds.empty(); }, 5000))
+        << dead.done << " " << printed_dead << " " << finds.size();
+    EXPECT_FALSE(dead.value.isValid());
+    EXPECT_EQ(printed_dead, 0);
+    EXPECT_EQ(finds, (std::vector<std::pair<int, int>>{{0, 0}}));
+
+    const int ends = ends_;
+    ASSERT_TRUE(page()->Reload());
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return ends_ > ends; }));
+    Answer alive;
+    call("twice", alive);
+    int printed = -1;
+    print("alive.pdf", printed);
+    finds.clear();
+    ASSERT_TRUE(page()->FindText("needle", true, false));
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return alive.done && printed >= 0 && !finds.empty(); }))
+        << alive.done << " " << printed << " " << finds.size();
+    EXPECT_EQ(alive.value.toString().toStdString(), "abab");
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(finds, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
 // Last in this file: no renderer can start in this process afterwards.

@@ -217,7 +217,9 @@ public:
      * `callback` gets an invalid QVariant when no value comes, and a level-4 line "RunJavaScript failed,
      * function name: NAME, REASON." says why: the function threw or its Promise was rejected (REASON is
      * "exception: " and the exception's text, on one line and cut after 300 characters), the page
-     * navigated to another document, its browser closed or the page was destroyed before answering.
+     * navigated to another document, its renderer process ended (see SignalRenderProcessTerminated();
+     * until Reload() or Load() a call fails at once), its browser closed or the page was destroyed
+     * before answering.
      * Without a browser, and none coming (no Load() yet), the line is "RunJavaScript failed, cef
      * browser is NULL.". A failure always reaches `callback` later from the event loop, never inside a
      * call of the library, and possibly after the page is gone: `callback` must not assume the page
@@ -304,7 +306,9 @@ public:
      * The first call with a text selects its first match after the current selection; each further call
      * with the same text moves to the next match (`forward`) or the previous one, wrapping around; a new
      * text starts over. The page's iframes are searched too. Asynchronous: SignalFindResult() gives the
-     * number of matches and the position of the selected one. Nothing is logged for a search.
+     * number of matches and the position of the selected one. Nothing is logged for a search; while the
+     * page has no renderer (SignalRenderProcessTerminated()) a level-4 line says there is nothing to
+     * search and SignalFindResult() reports 0 of 0.
      * @param text the text to find; matched anywhere within words.
      * @param forward true for the next match, false for the previous one.
      * @param case_sensitive true to match letter case exactly; false treats "Apple" and "apple" alike.
@@ -339,9 +343,10 @@ public:
      * @param layout paper size, orientation and margins; an invalid layout means A4 portrait without
      *     margins.
      * @param callback receives whether the file was written, and `path`; may be empty.
-     * @note Before SignalWebPageCreated() ("PrintToPdf failed, cef browser is NULL.") and for an empty
-     *     path ("PrintToPdf failed, the path is empty.") nothing is printed: a level-4 line says so, and
-     *     `callback` gets false later from the event loop.
+     * @note Before SignalWebPageCreated() ("PrintToPdf failed, cef browser is NULL."), for an empty
+     *     path ("PrintToPdf failed, the path is empty.") and while the page has no renderer
+     *     (SignalRenderProcessTerminated(); "The page's renderer is gone; nothing printed to ...")
+     *     nothing is printed: a level-4 line says so, and `callback` gets false later from the event loop.
      */
     void PrintToPdf(const QString& path,
                     const QPageLayout& layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),

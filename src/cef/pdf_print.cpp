@@ -56,6 +56,12 @@ void BrowserImpl::PrintToPDF(const CefString& path, const CefPdfPrintSettings& s
             Answer(callback, path, false);
             return;
         }
+        // Without a renderer the engine never answers, and every later print would wait behind this one.
+        if (!state->adapter->HasRenderer()) {
+            CEFRT_LOG(4, kPrint, "The page's renderer is gone; nothing printed to %s.", file.toStdString().c_str());
+            Answer(callback, path, false);
+            return;
+        }
         state->adapter->PrintToPdf(layout, [file, path, callback](const QByteArray& pdf) {
             Answer(callback, path, WritePdf(file, pdf));
         });

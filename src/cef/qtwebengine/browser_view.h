@@ -95,6 +95,7 @@ private:
     void ConnectPageTools();
     // Tells the client the page's zoom factor when it is not the one last told.
     void ReportZoom();
+    void ReportFindResult(int active, int count);
     void WatchWheelZoom();
     void UpdateHistoryState(bool is_loading);
     void OnKeyPress(QKeyEvent* event);

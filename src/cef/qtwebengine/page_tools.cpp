@@ -3,21 +3,24 @@
 #include <QTimer>
 #include <QWebEngineFindTextResult>
 
+#include <OakBase/VrexFormatLog.h>
+
 #include "web_page.h"
 
 namespace cefrt {
 
 void BrowserView::ConnectPageTools() {
     connect(page_, &QWebEnginePage::findTextFinished, this, [this](const QWebEngineFindTextResult& result) {
-        if (restarting_find_) return;
-        const int request = find_requests_;
-        const int count = result.numberOfMatches();
-        const int active = result.activeMatch();
-        Notify<CefFindHandler>(&CefClient::GetFindHandler,
-                               [request, count, active](CefRefPtr<CefFindHandler> h, CefRefPtr<BrowserImpl> b) {
-                                   h->OnFindResult(b.get(), request, count, CefRect(), active, true);
-                               });
+        if (!restarting_find_) ReportFindResult(result.activeMatch(), result.numberOfMatches());
     });
+}
+
+void BrowserView::ReportFindResult(int active, int count) {
+    const int request = find_requests_;
+    Notify<CefFindHandler>(&CefClient::GetFindHandler,
+                           [request, count, active](CefRefPtr<CefFindHandler> h, CefRefPtr<BrowserImpl> b) {
+                               h->OnFindResult(b.get(), request, count, CefRect(), active, true);
+                           });
 }
 
 void BrowserView::SetZoomFactor(double zoom_factor) {
@@ -54,6 +57,11 @@ void BrowserView::Find(const QString& text, bool forward, bool match_case) {
     CEFRT_REQUIRE_GUI_THREAD();
     if (!page_) return;
     ++find_requests_;
+    if (!HasRenderer()) {
+        CEFRT_LOG(4, "CefBrowserHost::Find", "The page's renderer is gone; nothing to search.");
+        ReportFindResult(0, 0);
+        return;
+    }
     // Chromium goes on with the same text's search whatever the case flag says: start a new one.
     if (text == find_text_ && match_case != find_match_case_) {
         restarting_find_ = true;  // Qt answers the stop inside the call
@@ -74,6 +82,10 @@ void BrowserView::StopFinding(bool clear_selection) {
     ++find_requests_;
     // Qt stops finding for an empty text and keeps the active match selected.
     find_text_.clear();
+    if (!HasRenderer()) {
+        ReportFindResult(0, 0);
+        return;
+    }
     page_->findText(QString());
     if (clear_selection) page_->triggerAction(QWebEnginePage::Unselect);
 }

@@ -1,5 +1,6 @@
 #include "browser_view.h"
 
+#include "script_calls.h"
 #include "web_page.h"
 
 namespace cefrt {
@@ -32,6 +33,7 @@ void BrowserView::ConnectRendererEvents() {
                                                                              CefRefPtr<BrowserImpl> b) {
                     h->OnRenderProcessTerminated(b.get(), cef_status, exit_code);
                 });
+                calls_->RendererGone();
                 EndLoadWithoutRenderer();
             });
 }

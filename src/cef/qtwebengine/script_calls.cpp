@@ -70,6 +70,14 @@ void ScriptCalls::Close() {
     FailAll(running_, error);
 }
 
+void ScriptCalls::RendererGone() {
+    FailAll(running_, QStringLiteral("the page's renderer ended before answering"));
+}
+
+bool ScriptCalls::HasRenderer() const {
+    return page_ && page_->renderProcessPid() != 0;
+}
+
 void ScriptCalls::RunWaiting() {
     if (loading_ || navigation_requested_) return;
     std::map<uint64_t, Call> calls;
@@ -78,6 +86,10 @@ void ScriptCalls::RunWaiting() {
 }
 
 void ScriptCalls::Run(uint64_t id, Call call) {
+    if (!HasRenderer()) {
+        call.done(false, QVariant(), QStringLiteral("the page has no renderer; a reload or a load starts a new one"));
+        return;
+    }
     // Qt runs a page's scripts in order: the helper is there before the call.
     if (!helper_installed_) {
         page_->runJavaScript(ResultHelperScript(), QWebEngineScript::MainWorld);
@@ -94,6 +106,10 @@ void ScriptCalls::Run(uint64_t id, Call call) {
 void ScriptCalls::Poll(uint64_t id) {
     auto it = running_.find(id);
     if (it == running_.end() || !page_) return;
+    if (!HasRenderer()) {
+        Finish(id, false, QVariant(), QStringLiteral("the page's renderer ended before answering"));
+        return;
+    }
     ++it->second.polls;
     QPointer<ScriptCalls> self(this);
     page_->runJavaScript(CallResultScript(it->second.token), QWebEngineScript::MainWorld,

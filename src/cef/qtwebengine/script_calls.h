@@ -35,6 +35,9 @@ public:
     void UrlChanged();
     // The page goes: every call fails, and later ones too.
     void Close();
+    // The page's renderer process ended: the running calls fail; until a new renderer runs a document,
+    // so does every call that would run.
+    void RendererGone();
 
 private:
     struct Call {
@@ -45,6 +48,9 @@ private:
     };
 
     void RunWaiting();
+    // False while the page has no renderer: a script sent then gets no answer, and on Qt 5 no later
+    // script of the page gets one either.
+    bool HasRenderer() const;
     void Run(uint64_t id, Call call);
     void Poll(uint64_t id);
     void OnAnswer(uint64_t id, const QVariant& answer);
