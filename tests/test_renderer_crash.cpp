@@ -265,7 +265,8 @@ TEST_F(RendererCrash, CallsWithAnAnswerFailWhileTheRendererIsGoneAndWorkAgainAft
 TEST_F(RendererCrash, LoadsEndWithAnErrorWhenNoRendererCanStart) {
     ASSERT_TRUE(window_->LoadAndWait(server_.Url("/page")));
     for (int pid : Descendants(getpid())) kill(pid, SIGKILL);
-    ASSERT_TRUE(oaktest::WaitUntil([&] { return RendererPid(page()) == 0; }));
+    // The killed renderer's own end first (its status is unknown once its zygote is gone).
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return RendererPid(page()) == 0 && !terminations_.empty(); }));
 
     terminations_.clear();
     ASSERT_TRUE(page()->Load(server_.Url("/page?after")));
@@ -273,7 +274,8 @@ TEST_F(RendererCrash, LoadsEndWithAnErrorWhenNoRendererCanStart) {
     EXPECT_EQ(errors_[0].code, -2);
     EXPECT_TRUE(oaktest::WaitUntil([&] { return !loading_; }));
     ASSERT_FALSE(terminations_.empty());
-    EXPECT_EQ(terminations_[0].status, OakWebEngine::RenderProcessLaunchFailed);
+    for (const Termination& termination : terminations_)
+        EXPECT_EQ(termination.status, OakWebEngine::RenderProcessLaunchFailed);
 
     errors_.clear();
     oaktest::PageWindow second;
