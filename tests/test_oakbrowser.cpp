@@ -21,28 +21,6 @@
 
 namespace {
 
-// Every process below `root`, found through the parent ids in /proc.
-std::set<int> Descendants(int root) {
-    std::map<int, int> parent;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-        bool ok = false;
-        const int pid = entry.toInt(&ok);
-        if (!ok) continue;
-        QFile status("/proc/" + entry + "/status");
-        if (!status.open(QIODevice::ReadOnly)) continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("PPid:")) parent[pid] = line.mid(5).trimmed().toInt();
-    }
-    std::set<int> found;
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (const auto& entry : parent)
-            if ((entry.second == root || found.count(entry.second)) && found.insert(entry.first).second) grew = true;
-    }
-    return found;
-}
-
 // Serves a page whose image never finishes and a download that trickles for a minute.
 class SlowServer : public QObject {
 public:
@@ -260,7 +238,7 @@ TEST(OakBrowser, ClosesWithinTwoSecondsWhileBusyAndLeavesNoSubprocess) {
     QProcess::execute("xdotool", {"key", "F12"});
     oaktest::Spin(1500);
 
-    const std::set<int> children = Descendants(int(browser.processId()));
+    const std::set<int> children = oaktest::Descendants(int(browser.processId()));
     EXPECT_FALSE(children.empty());
     QElapsedTimer closing;
     closing.start();

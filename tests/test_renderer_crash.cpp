@@ -4,16 +4,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <map>
-#include <set>
 
 #include "OakTest.h"
 
@@ -42,28 +38,6 @@ struct Termination {
 qint64 RendererPid(CWebEnginePage* page) {
     QWebEngineView* view = page->findChild<QWebEngineView*>();
     return view ? view->page()->renderProcessPid() : 0;
-}
-
-// Every process below `root`, found through the parent ids in /proc.
-std::set<int> Descendants(int root) {
-    std::map<int, int> parent;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-        bool ok = false;
-        const int pid = entry.toInt(&ok);
-        if (!ok) continue;
-        QFile status("/proc/" + entry + "/status");
-        if (!status.open(QIODevice::ReadOnly)) continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("PPid:")) parent[pid] = line.mid(5).trimmed().toInt();
-    }
-    std::set<int> found;
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (const auto& entry : parent)
-            if ((entry.second == root || found.count(entry.second)) && found.insert(entry.first).second) grew = true;
-    }
-    return found;
 }
 
 const char* kPage = "<!DOCTYPE html><title>Renderer</title><p>a needle in a page</p><script>"
@@ -264,7 +238,7 @@ TEST_F(RendererCrash, CallsWithAnAnswerFailWhileTheRendererIsGoneAndWorkAgainAft
 // Last in this file: no renderer can start in this process afterwards.
 TEST_F(RendererCrash, LoadsEndWithAnErrorWhenNoRendererCanStart) {
     ASSERT_TRUE(window_->LoadAndWait(server_.Url("/page")));
-    for (int pid : Descendants(getpid())) kill(pid, SIGKILL);
+    for (int pid : oaktest::Descendants(getpid())) kill(pid, SIGKILL);
     // The killed renderer's own end first (its status is unknown once its zygote is gone).
     ASSERT_TRUE(oaktest::WaitUntil([&] { return RendererPid(page()) == 0 && !terminations_.empty(); }));
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTcpSocket>
 #include <QThread>
@@ -214,6 +215,27 @@ bool PageWindow::LoadAndWait(const QString& url, int timeout_ms) {
 void PageWindow::DestroyPage() {
     delete page_;
     page_ = nullptr;
+}
+
+std::set<int> Descendants(int root) {
+    std::map<int, int> parent;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool ok = false;
+        const int pid = entry.toInt(&ok);
+        if (!ok) continue;
+        QFile status("/proc/" + entry + "/status");
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("PPid:")) parent[pid] = line.mid(5).trimmed().toInt();
+    }
+    std::set<int> found;
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (const auto& entry : parent)
+            if ((entry.second == root || found.count(entry.second)) && found.insert(entry.first).second) grew = true;
+    }
+    return found;
 }
 
 }  // namespace oaktest

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,6 +100,9 @@ private:
     QWidget* window_;
     OakWebEngine::CWebEnginePage* page_;
 };
+
+// Every process below `root`, found through the parent ids in /proc.
+std::set<int> Descendants(int root);
 
 // True when the process runs as root (Chromium's sandbox is then off).
 bool IsRoot();
