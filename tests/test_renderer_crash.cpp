@@ -10,7 +10,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-
 #include "OakTest.h"
 
 using OakWebEngine::CWebEnginePage;
