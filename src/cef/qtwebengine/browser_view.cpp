@@ -36,7 +36,7 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
         page_->settings()->setFontFamily(QWebEngineSettings::SansSerifFont,
                                          FromCef(settings.sans_serif_font_family));
     view_->setPage(page_);
-    calls_ = new ScriptCalls(page_, this);
+    calls_ = new ScriptCalls(page_, [this] { return HasRenderer(); }, this);
     view_->parentWidget()->layout()->addWidget(view_);
 
     if (inspected_) inspected_->setDevToolsPage(page_);

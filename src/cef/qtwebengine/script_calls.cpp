@@ -27,7 +27,8 @@ int PollDelay(int polls) {
 
 }  // namespace
 
-ScriptCalls::ScriptCalls(QWebEnginePage* page, QObject* parent) : QObject(parent), page_(page) {}
+ScriptCalls::ScriptCalls(QWebEnginePage* page, std::function<bool()> has_renderer, QObject* parent)
+    : QObject(parent), page_(page), has_renderer_(std::move(has_renderer)) {}
 
 void ScriptCalls::Evaluate(const QString& expression, BrowserAdapter::EvaluateDone done) {
     if (closed_ || !page_) {
@@ -74,10 +75,6 @@ void ScriptCalls::RendererGone() {
     FailAll(running_, QStringLiteral("the page's renderer ended before answering"));
 }
 
-bool ScriptCalls::HasRenderer() const {
-    return page_ && page_->renderProcessPid() != 0;
-}
-
 void ScriptCalls::RunWaiting() {
     if (loading_ || navigation_requested_) return;
     std::map<uint64_t, Call> calls;
@@ -86,7 +83,7 @@ void ScriptCalls::RunWaiting() {
 }
 
 void ScriptCalls::Run(uint64_t id, Call call) {
-    if (!HasRenderer()) {
+    if (!has_renderer_()) {
         call.done(false, QVariant(), QStringLiteral("the page has no renderer; a reload or a load starts a new one"));
         return;
     }
@@ -106,7 +103,7 @@ void ScriptCalls::Run(uint64_t id, Call call) {
 void ScriptCalls::Poll(uint64_t id) {
     auto it = running_.find(id);
     if (it == running_.end() || !page_) return;
-    if (!HasRenderer()) {
+    if (!has_renderer_()) {
         Finish(id, false, QVariant(), QStringLiteral("the page's renderer ended before answering"));
         return;
     }

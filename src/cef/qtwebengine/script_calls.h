@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include <QObject>
@@ -22,7 +23,9 @@ namespace cefrt {
 class ScriptCalls : public QObject {
     Q_OBJECT
 public:
-    ScriptCalls(QWebEnginePage* page, QObject* parent);
+    // `has_renderer` is the browser's own answer to whether the page has a live renderer: a script sent
+    // without one gets no answer, and on Qt 5 no later script of the page gets one either.
+    ScriptCalls(QWebEnginePage* page, std::function<bool()> has_renderer, QObject* parent);
 
     void Evaluate(const QString& expression, BrowserAdapter::EvaluateDone done);
     // The main frame was told to load: calls from now on wait for that document.
@@ -48,9 +51,6 @@ private:
     };
 
     void RunWaiting();
-    // False while the page has no renderer: a script sent then gets no answer, and on Qt 5 no later
-    // script of the page gets one either.
-    bool HasRenderer() const;
     void Run(uint64_t id, Call call);
     void Poll(uint64_t id);
     void OnAnswer(uint64_t id, const QVariant& answer);
@@ -59,6 +59,7 @@ private:
     void FailAll(std::map<uint64_t, Call>& calls, const QString& error);
 
     QPointer<QWebEnginePage> page_;
+    const std::function<bool()> has_renderer_;
     bool loading_ = true;  // no document until the first load ends
     bool navigation_requested_ = false;
     bool closed_ = false;
