@@ -14,7 +14,6 @@
 #include "cef/cef_handlers.h"
 #include "cef/cef_task.h"
 #include "cef_qstring.h"
-#include "offscreen.h"
 
 namespace cefrt {
 
@@ -86,7 +85,6 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
         CEFRT_LOG(5, kInit, "A QApplication must exist and this must be its thread.");
         return false;
     }
-    PrepareOffscreenPlatform();
     const QString subprocess = FromCef(settings.browser_subprocess_path);
     const QFileInfo subprocess_info(subprocess);
     if (!subprocess_info.isFile() || !subprocess_info.isExecutable()) {

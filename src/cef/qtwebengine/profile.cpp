@@ -1,7 +1,6 @@
 #include "profile.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QWebEngineProfile>
 
 #include <OakBase/VrexFormatLog.h>
@@ -11,6 +10,7 @@
 #include "browser_view.h"
 #include "download_job.h"
 #include "download_manager.h"
+#include "offscreen.h"
 #include "pdf_printer.h"
 
 // Outside any namespace, as Qt's resource initialiser must be.
@@ -45,6 +45,7 @@ namespace engine {
 
 void ConfigureProcess(const QStringList& chromium_flags, const QString& subprocess_path) {
     InitRuntimeResources();
+    [[maybe_unused]] const bool offscreen = PrepareOffscreenPlatform();
     // The host's own switches come first.
     QStringList flags = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")).split(' ', Qt::SkipEmptyParts);
     flags += chromium_flags;
@@ -54,8 +55,7 @@ void ConfigureProcess(const QStringList& chromium_flags, const QString& subproce
     // A Qt Quick view joining a raster window makes Qt 6 remake the window and its native children under
     // new ids (the mouse monitor's window chain breaks) and draw the host's widgets black; windows made
     // for RHI composition from the start need neither. Offscreen has no RHI to compose with.
-    if (!qEnvironmentVariableIsSet("QT_WIDGETS_RHI") && QGuiApplication::platformName() != QLatin1String("offscreen"))
-        qputenv("QT_WIDGETS_RHI", "1");
+    if (!offscreen && !qEnvironmentVariableIsSet("QT_WIDGETS_RHI")) qputenv("QT_WIDGETS_RHI", "1");
 #endif
 }
 

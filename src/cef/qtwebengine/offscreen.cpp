@@ -5,12 +5,12 @@
 
 #include <OakBase/VrexFormatLog.h>
 
-#include "runtime.h"
+#include "../runtime.h"
 
 namespace cefrt {
 
-void PrepareOffscreenPlatform() {
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) return;
+bool PrepareOffscreenPlatform() {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) return false;
 #if QT_VERSION_MAJOR < 6
     // Qt 5's view has no OpenGL context here: the scene graph draws in software and Chromium
     // composites without a GPU process.
@@ -22,6 +22,7 @@ void PrepareOffscreenPlatform() {
     CEFRT_LOG(3, "cef::CefInitialize",
               "Qt's offscreen platform: pages render without a display; mouse monitoring and display "
               "scaling need X and report nothing here.");
+    return true;
 }
 
 }  // namespace cefrt
