@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QThread>
+#include <QWebEngineView>
 
 #include <cstdio>
 #include <memory>
@@ -26,10 +27,10 @@ void Spin(int ms) {
     }
 }
 
+// The widget that takes the page's input: the view's focus proxy (its class has no name of its own on Qt 6).
 QWidget* InputWidget(QWidget* page) {
-    for (QWidget* child : page->findChildren<QWidget*>())
-        if (QByteArray(child->metaObject()->className()).contains("RenderWidgetHostViewQtDelegateWidget")) return child;
-    return nullptr;
+    QWebEngineView* view = page->findChild<QWebEngineView*>();
+    return view ? view->focusProxy() : nullptr;
 }
 
 }  // namespace

@@ -26,8 +26,11 @@ class BrowserAdapter {
 public:
     virtual ~BrowserAdapter() = default;
 
-    // Shows the window and starts its first navigation.
+    // Starts the first navigation, with the window still hidden (an empty URL: the blank document is the
+    // one calls run in).
     virtual void Start(const QUrl& url) = 0;
+    // Shows the window, once the client has had its turn to size it.
+    virtual void Show() = 0;
     virtual void Load(const QUrl& url) = 0;
     virtual void Reload() = 0;
     virtual void GoBack() = 0;

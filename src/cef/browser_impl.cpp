@@ -272,7 +272,7 @@ bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> 
     if (!client || !Runtime::Get().running) return false;
     CefRefPtr<BrowserImpl> browser = new BrowserImpl(client);
     browser->main_frame()->SetURL(ToCef(url.toString()));
-    PostToGui([browser, window_info, url, settings] {
+    auto create = [browser, window_info, url, settings] {
         const CefWindowHandle parent_handle = window_info.parent_window;
         QWidget* parent = parent_handle ? QWidget::find(parent_handle) : nullptr;
         if (parent_handle && !parent) {
@@ -281,18 +281,23 @@ bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> 
             return;
         }
         const QRect geometry = platform::ToLogicalPixels(parent, QRect(window_info.x, window_info.y, window_info.width, window_info.height));
-        engine::CreateBrowser(browser, parent, geometry, settings);
+        BrowserAdapter* adapter = engine::CreateBrowser(browser, parent, geometry, settings);
         NotifyClient(browser, &CefClient::GetLifeSpanHandler,
                      [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnAfterCreated(b.get()); });
-        // The window shows and navigates once the GUI work that OnAfterCreated queued has run (a host
-        // sizes the window there): Chromium pays dearly for a resize of a view it has shown.
+        // The navigation starts now, after OnAfterCreated is queued (its events come after it); the window
+        // shows once the GUI work that OnAfterCreated queued has run (a host sizes the window there):
+        // Chromium pays dearly for a resize of a view it has shown.
+        adapter->Start(url);
         std::shared_ptr<BrowserState> state = browser->state();
-        Runtime::Get().ui.Post([state, url] {
-            PostToGui([state, url] {
-                if (state->adapter) state->adapter->Start(url);
+        Runtime::Get().ui.Post([state] {
+            PostToGui([state] {
+                if (state->adapter) state->adapter->Show();
             });
         });
-    });
+    };
+    // On the GUI thread the browser is made at once: its first navigation overlaps the window's set-up.
+    if (OnGuiThread()) create();
+    else PostToGui(create);
     return true;
 }
 

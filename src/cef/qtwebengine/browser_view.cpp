@@ -69,10 +69,14 @@ BrowserView::~BrowserView() {
 
 void BrowserView::Start(const QUrl& url) {
     CEFRT_REQUIRE_GUI_THREAD();
-    if (host_) host_->show();
     Load(url);
     // Nothing to load: the blank document is the one calls run in.
     if (url.isEmpty()) calls_->DocumentLoaded();
+}
+
+void BrowserView::Show() {
+    CEFRT_REQUIRE_GUI_THREAD();
+    if (host_) host_->show();
 }
 
 void BrowserView::Load(const QUrl& url) {
@@ -173,6 +177,7 @@ void BrowserView::ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, co
     NotifyClient(tools, &CefClient::GetLifeSpanHandler,
                  [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnAfterCreated(b.get()); });
     devtools_->Start(QUrl());
+    devtools_->Show();
 }
 
 void BrowserView::CloseDevTools() {

@@ -41,6 +41,7 @@ public:
 
     // BrowserAdapter
     void Start(const QUrl& url) override;
+    void Show() override;
     void Load(const QUrl& url) override;
     void Close() override;
     void GoBack() override;

@@ -54,7 +54,8 @@
         return { p: 1 };
     } });
 })()
+// The call's function in parentheses: V8 compiles it at once instead of parsing it twice.
 // @CALL_WITH_RESULT@
-(typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall('%1', function () { return %2; }) : { g: 1 })
+(typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall('%1', (function () { return %2; })) : { g: 1 })
 // @CALL_RESULT@
 (typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall('%1') : { g: 1 })
