@@ -30,7 +30,7 @@ class CWebEnginePagePrivate;
  * @brief A widget that shows one web page, runs its functions and hears its calls and events.
  *
  * A page is constructed empty. The first Load() asks the engine for a browser, which arrives
- * asynchronously as a native child window of the page, sized to it; SignalWebPageCreated() says it is
+ * asynchronously as a child window of the page, sized to it; SignalWebPageCreated() says it is
  * there, and from then on Load() navigates it, RunJavaScript() calls functions of the page's document,
  * and the page's scripts call the host through the function `executeCefFunction(name, ...)`, which
  * the engine defines in every frame before the frame's own scripts run (see SetJavaScriptCallBack()).
@@ -734,7 +734,7 @@ protected:
     /**
      * @brief Keeps the browser's window the size of the page, at the display's scale.
      *
-     * The browser's native window is resized to the page's size times a scale factor. The factor is 1
+     * The browser's window is resized to the page's size times a scale factor. The factor is 1
      * unless Qt::AA_EnableHighDpiScaling was set before the QApplication: then it is the device pixel
      * ratio of the Qt screen whose size times that ratio matches the physical resolution of the monitor
      * the page is on (read from X11 RandR; without X, or when no screen matches, it stays 1). It is

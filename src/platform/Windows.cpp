@@ -2,10 +2,14 @@
 
 #include <platform/Pixels.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <map>
 #include <mutex>
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <platform/QtMajor.h>
@@ -40,6 +44,22 @@ XConnection& connection() {
 
 int IgnoreXErrors(Display*, XErrorEvent*) {
     return 0;
+}
+
+// The widgets that stand-in windows stand for, by handle. GUI thread only.
+std::map<WindowHandle, QPointer<QWidget>>& StoodFor() {
+    static auto* widgets = new std::map<WindowHandle, QPointer<QWidget>>();
+    return *widgets;
+}
+
+// Runs `request` on our connection and waits until the server has handled it, its errors ignored: a
+// window of ours may already have gone with its parent.
+template <class Request>
+void RunAndWait(Display* display, Request request) {
+    auto* previous = XSetErrorHandler(IgnoreXErrors);
+    request();
+    XSync(display, False);
+    XSetErrorHandler(previous);
 }
 
 }  // namespace
@@ -98,11 +118,59 @@ bool GetWindowRect(WindowHandle window, QRect& rect) {
 }
 
 bool MoveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint) {
-    QWidget* widget = QWidget::find(window);
+    auto stand_in = StoodFor().find(window);
+    QWidget* widget = stand_in != StoodFor().end() ? stand_in->second.data() : QWidget::find(window);
     if (!widget) return false;
     widget->setGeometry(ToLogicalPixels(widget, QRect(x, y, width, height)));
     if (repaint) widget->update();
     return true;
+}
+
+StandInWindow::StandInWindow(WindowHandle parent, QWidget* widget) : widget_(widget) {
+    XConnection& x = connection();
+    std::lock_guard<std::mutex> lock(x.mutex);
+    Display* display = x.get();
+    if (!display || !parent) return;
+    // A parent of Qt's may be new on Qt's connection: the server must have it before ours names it.
+    if (StoodFor().count(parent) == 0)
+        if (xcb_connection_t* xcb = QtX11Connection()) free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+    Window created = 0;
+    Window root = 0, found_parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool made = false;
+    RunAndWait(display, [&] {
+        created = XCreateWindow(display, parent, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+        // A parent that had gone leaves an id the server never made.
+        made = XQueryTree(display, created, &root, &found_parent, &children, &count) != 0;
+    });
+    if (children) XFree(children);
+    if (!made) return;
+    handle_ = created;
+    StoodFor()[handle_] = widget;
+}
+
+StandInWindow::~StandInWindow() {
+    if (!handle_) return;
+    StoodFor().erase(handle_);
+    XConnection& x = connection();
+    std::lock_guard<std::mutex> lock(x.mutex);
+    if (Display* display = x.get()) RunAndWait(display, [&] { XDestroyWindow(display, handle_); });
+}
+
+void StandInWindow::SetGeometry(const QRect& rect) {
+    if (!handle_ || rect == geometry_) return;
+    geometry_ = rect;
+    const QRect screen = ToScreenPixels(widget_, rect);
+    XConnection& x = connection();
+    std::lock_guard<std::mutex> lock(x.mutex);
+    Display* display = x.get();
+    if (!display) return;
+    // X refuses empty windows.
+    RunAndWait(display, [&] {
+        XMoveResizeWindow(display, handle_, screen.x(), screen.y(), unsigned(std::max(1, screen.width())),
+                          unsigned(std::max(1, screen.height())));
+    });
 }
 
 }  // namespace platform

@@ -22,15 +22,10 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
     engine.views.insert(this);
 
     host_ = new QWidget(parent);
-    host_->setAttribute(Qt::WA_NativeWindow);
     host_->setGeometry(geometry);
     auto* layout = new QVBoxLayout(host_);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new OakWebView(this, InputMessages::Frame(host_));
-    // The render widget cannot have a native window of its own (Qt Quick refuses): it draws in the
-    // view's, which is therefore the input window. Made native before it shows: later costs a reload
-    // of its surfaces in the middle of the first load.
-    view_->setAttribute(Qt::WA_NativeWindow);
     page_ = new OakWebPage(this, engine.Profile(), view_);
     if (!settings.sans_serif_font_family.empty())
         page_->settings()->setFontFamily(QWebEngineSettings::SansSerifFont,
@@ -55,12 +50,34 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
     host_->installEventFilter(this);
     view_->installEventFilter(this);
 
+    MakeWindows(parent);
+}
+
+// The widgets draw in the page's window; X windows of their own would cost each new page several
+// milliseconds of drawing. Without X, the host window is the host widget's own.
+void BrowserView::MakeWindows(QWidget* parent) {
+    if (parent) host_window_ = std::make_unique<platform::StandInWindow>(parent->winId(), host_);
+    const platform::WindowHandle host_window =
+        host_window_ && host_window_->handle() ? host_window_->handle() : host_->winId();
+    QWidget* frame = view_->parentWidget();
+    frame_window_ = std::make_unique<platform::StandInWindow>(host_window, frame);
+    input_window_ = std::make_unique<platform::StandInWindow>(frame_window_->handle(), view_);
+    PlaceWindows();
     {
         std::lock_guard<std::mutex> lock(browser_->state()->mutex);
-        browser_->state()->host_window = host_->winId();
+        browser_->state()->host_window = host_window;
         browser_->state()->adapter = this;
     }
     platform::FlushWindowSystem();
+}
+
+// The frame and the view fill the host.
+void BrowserView::PlaceWindows() {
+    if (!host_) return;
+    if (host_window_) host_window_->SetGeometry(host_->geometry());
+    const QRect inside(QPoint(), host_->size());
+    if (frame_window_) frame_window_->SetGeometry(inside);
+    if (input_window_) input_window_->SetGeometry(inside);
 }
 
 BrowserView::~BrowserView() {
@@ -76,7 +93,10 @@ void BrowserView::Start(const QUrl& url) {
 
 void BrowserView::Show() {
     CEFRT_REQUIRE_GUI_THREAD();
-    if (host_) host_->show();
+    if (!host_) return;
+    host_->show();
+    // A hidden widget's moves reach its filters only as it shows.
+    PlaceWindows();
 }
 
 void BrowserView::Load(const QUrl& url) {
@@ -127,6 +147,9 @@ void BrowserView::Finish() {
         browser_->state()->adapter = nullptr;
     }
     Engine::Get().views.erase(this);
+    input_window_.reset();
+    frame_window_.reset();
+    host_window_.reset();
     Notify<CefLifeSpanHandler>(&CefClient::GetLifeSpanHandler,
                                [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnBeforeClose(b.get()); });
     deleteLater();

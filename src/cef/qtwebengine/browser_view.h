@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include <QObject>
 #include <QPointer>
@@ -8,6 +9,8 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <QWidget>
+
+#include <platform/Windows.h>
 
 #include "../browser_adapter.h"
 #include "../browser_impl.h"
@@ -102,6 +105,8 @@ private:
     void OnKeyPress(QKeyEvent* event);
     void OnKeyEvent(QKeyEvent* event, unsigned int message);
     void WatchFocusProxy();
+    void MakeWindows(QWidget* parent);
+    void PlaceWindows();
     template <class Handler, class Fn>
     void Notify(CefRefPtr<Handler> (CefClient::*getter)(), Fn fn) {
         NotifyClient(browser_, getter, fn);
@@ -116,6 +121,9 @@ private:
     ScriptCalls* calls_ = nullptr;
     PdfPrinter* printer_ = nullptr;  // made by the first print; deletes itself after Close()
     QPointer<QWidget> focus_proxy_;
+    // The host window, the frame and the input window of the mouse monitor's chain, as X windows that
+    // stand for the widgets (no host window of its own when the host is a top-level window).
+    std::unique_ptr<platform::StandInWindow> host_window_, frame_window_, input_window_;
     struct PendingPermission {
         QUrl origin;
         int feature;  // QWebEnginePage::Feature

@@ -131,6 +131,7 @@ void BrowserView::OnKeyPress(QKeyEvent* event) {
 }
 
 bool BrowserView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) PlaceWindows();
     if (watched == host_ && !event->spontaneous()) {
         // Keys the page did not handle come back to the view's parent.
         if (event->type() == QEvent::KeyPress) OnKeyPress(static_cast<QKeyEvent*>(event));
@@ -155,7 +156,7 @@ void BrowserView::WatchFocusProxy() {
     if (focus_proxy_) focus_proxy_->removeEventFilter(this);
     focus_proxy_ = proxy;
     proxy->installEventFilter(this);
-    InputMessages::Watch(proxy);
+    InputMessages::Watch(proxy, input_window_ ? input_window_->handle() : 0);
 }
 
 }  // namespace cefrt

@@ -71,20 +71,19 @@ unsigned int ButtonMessage(QEvent::Type type, Qt::MouseButton button) {
 
 QWidget* InputMessages::Frame(QWidget* host) {
     auto* frame = new QWidget(host);
-    frame->setAttribute(Qt::WA_NativeWindow);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     host->layout()->addWidget(frame);
     return frame;
 }
 
-void InputMessages::Watch(QWidget* input) {
+void InputMessages::Watch(QWidget* input, platform::WindowHandle window) {
     static std::once_flag sink_set;
     std::call_once(sink_set, [] { platform::SetTrackingMessageSink(&Deliver); });
-    input->installEventFilter(new InputMessages(input));
+    input->installEventFilter(new InputMessages(input, window));
 }
 
-InputMessages::InputMessages(QWidget* input) : QObject(input) {}
+InputMessages::InputMessages(QWidget* input, platform::WindowHandle window) : QObject(input), window_(window) {}
 
 bool InputMessages::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
@@ -92,10 +91,10 @@ bool InputMessages::eventFilter(QObject* watched, QEvent* event) {
         type != QEvent::MouseButtonDblClick && type != QEvent::Wheel && type != QEvent::Leave)
         return QObject::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
-    const QWidget* window = widget->internalWinId() ? widget : widget->nativeParentWidget();
-    if (!window) return QObject::eventFilter(watched, event);
+    const QWidget* native = widget->internalWinId() ? widget : widget->nativeParentWidget();
+    if (!window_ && !native) return QObject::eventFilter(watched, event);
     platform::MSG message;
-    message.hwnd = static_cast<platform::WindowHandle>(window->internalWinId());
+    message.hwnd = window_ ? window_ : static_cast<platform::WindowHandle>(native->internalWinId());
     const qreal ratio = widget->devicePixelRatioF();
     switch (type) {
     case QEvent::MouseMove:

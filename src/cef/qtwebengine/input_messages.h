@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <platform/Windows.h>
+
 class QWidget;
 
 namespace cefrt {
@@ -11,17 +13,20 @@ namespace cefrt {
 class InputMessages : public QObject {
     Q_OBJECT
 public:
-    // A native child of `host`, filling it, to hold the view: with the view native too, the
-    // window that receives the input is the host window's grandchild, as the mouse monitor expects.
+    // A child of `host`, filling it, to hold the view: the input window is the host window's
+    // grandchild, as the mouse monitor expects.
     static QWidget* Frame(QWidget* host);
-    // Watches the widget that receives the view's input (its focus proxy).
-    static void Watch(QWidget* input);
+    // Watches the widget that receives the view's input (its focus proxy); `window` is the window its
+    // messages name (0: the widget's native window, where X has no stand-in windows).
+    static void Watch(QWidget* input, platform::WindowHandle window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit InputMessages(QWidget* input);
+    InputMessages(QWidget* input, platform::WindowHandle window);
+
+    platform::WindowHandle window_;
 };
 
 }  // namespace cefrt

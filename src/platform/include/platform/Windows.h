@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+class QWidget;
+
 namespace platform {
 
 // An X11 window id, as QWidget::winId() gives it.
@@ -17,7 +19,29 @@ void FlushWindowSystem();
 WindowHandle GetParent(WindowHandle window);
 // The window's rectangle in screen pixels; false without X or for an unknown window.
 bool GetWindowRect(WindowHandle window, QRect& rect);
-// Moves and resizes a window of this process, in screen pixels. GUI thread only.
+// Moves and resizes a window of this process (a stand-in moves its widget), in screen pixels. GUI thread only.
 bool MoveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
+
+// An X window that stands for a widget without a native window of its own: a native window costs every
+// new page several milliseconds of drawing. It is never mapped, so it draws nothing and takes no input,
+// but it sits in the X tree where the widget is, so the queries above answer for it as for a native
+// window. GUI thread only; without X its handle is 0.
+class StandInWindow {
+public:
+    // A child of `parent`, for `widget`, whose place in `parent` the owner keeps up with SetGeometry.
+    StandInWindow(WindowHandle parent, QWidget* widget);
+    ~StandInWindow();
+    StandInWindow(const StandInWindow&) = delete;
+    StandInWindow& operator=(const StandInWindow&) = delete;
+
+    WindowHandle handle() const { return handle_; }
+    // The widget's rectangle in the parent window, in the widget's logical pixels.
+    void SetGeometry(const QRect& rect);
+
+private:
+    WindowHandle handle_ = 0;
+    QWidget* widget_;
+    QRect geometry_;
+};
 
 }  // namespace platform

@@ -1,0 +1,87 @@
+// A page's browser windows in the X tree: the host window under the page's window, the frame under it, the
+// input window under that, where the mouse monitor looks for them; each follows the page's size. They
+// stand for widgets that draw in the page's window, so they must never show or take input themselves.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <QWidget>
+
+#include <platform/Windows.h>
+
+#include "OakTest.h"
+
+#include <X11/Xlib.h>
+
+namespace {
+
+struct XWindowFacts {
+    std::vector<Window> children;
+    bool viewable = false;
+    bool takes_input = false;
+};
+
+XWindowFacts Facts(Window window) {
+    XWindowFacts facts;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return facts;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) facts.children.assign(children, children + count);
+    if (children) XFree(children);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes)) {
+        facts.viewable = attributes.map_state == IsViewable;
+        facts.takes_input = attributes.c_class == InputOutput || attributes.all_event_masks != 0;
+    }
+    XCloseDisplay(display);
+    return facts;
+}
+
+// The page's window, then host, frame and input window, each the only child of the one before.
+std::vector<Window> Chain(QWidget* page) {
+    std::vector<Window> chain{Window(page->winId())};
+    for (int depth = 0; depth < 3; ++depth) {
+        const XWindowFacts facts = Facts(chain.back());
+        if (facts.children.size() != 1) break;
+        chain.push_back(facts.children.front());
+    }
+    return chain;
+}
+
+class PageWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(oaktest::StartEngine()); }
+};
+
+TEST_F(PageWindows, HostFrameAndInputWindowsLieUnderThePageAndFollowItsSize) {
+    if (!oaktest::OnX11()) GTEST_SKIP() << "needs X";
+    oaktest::PageWindow window(800, 600);
+    OakWebEngine::CWebEnginePage* page = window.page();
+    ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("page_basic.html")));
+    const std::vector<Window> chain = Chain(page);
+    ASSERT_EQ(chain.size(), 4u);
+    for (size_t i = 1; i < chain.size(); ++i) {
+        EXPECT_EQ(platform::GetParent(chain[i]), chain[i - 1]);
+        const XWindowFacts facts = Facts(chain[i]);
+        EXPECT_FALSE(facts.viewable) << "window " << i;
+        EXPECT_FALSE(facts.takes_input) << "window " << i;
+    }
+    // The page widget's own children draw in its window.
+    for (QWidget* child : page->findChildren<QWidget*>()) EXPECT_EQ(child->internalWinId(), WId(0));
+
+    window.window()->resize(500, 350);
+    QRect page_rect;
+    auto follows = [&] {
+        if (!platform::GetWindowRect(chain[0], page_rect) || page_rect.size() != QSize(500, 350)) return false;
+        for (size_t i = 1; i < chain.size(); ++i) {
+            QRect rect;
+            if (!platform::GetWindowRect(chain[i], rect) || rect != page_rect) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(oaktest::WaitUntil(follows, 5000));
+}
+
+}  // namespace
