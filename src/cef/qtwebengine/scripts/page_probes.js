@@ -45,6 +45,9 @@
         } catch (e) {
             return { e: describe(e) };
         }
+        var kind = typeof value;
+        // A finite number, a string or a boolean comes back bare: carrying a map costs the trip more.
+        if (kind === 'string' || kind === 'boolean' || (kind === 'number' && value - value === 0)) return value;
         if (typeof then !== 'function') return { v: value };
         try {
             then.call(value, function (v) { keep(token, { v: v }); }, function (e) { keep(token, { e: describe(e) }); });
@@ -54,8 +57,7 @@
         return { p: 1 };
     } });
 })()
-// The call's function in parentheses: V8 compiles it at once instead of parsing it twice.
 // @CALL_WITH_RESULT@
-(typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall('%1', (function () { return %2; })) : { g: 1 })
+(typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall('%1', function () { return %2; }) : { g: 1 })
 // @CALL_RESULT@
 (typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall('%1') : { g: 1 })
