@@ -72,14 +72,14 @@ QString ResultHelperScript() {
     return probe;
 }
 
-QString CallWithResultScript(const QString& token, const QString& expression) {
+QString CallWithResultScript(const QString& expression) {
     static const QString probe = Probe(QStringLiteral("CALL_WITH_RESULT"));
-    return probe.arg(token, expression);
+    return probe.arg(expression);
 }
 
-QString CallResultScript(const QString& token) {
+QString CallResultScript(qint64 slot) {
     static const QString probe = Probe(QStringLiteral("CALL_RESULT"));
-    return probe.arg(token);
+    return probe.arg(slot);
 }
 
 QList<QWebEngineScript> BridgeScripts() {

@@ -17,10 +17,11 @@ QString IconUrlsProbe();
 // Scripts run in the page's world, where its functions are. The helper, constant so that Chromium
 // compiles it once, makes a document able to answer the two expressions after it.
 QString ResultHelperScript();
-// The answer to the call `expression`, as a map: "v" the value, "e" an exception's text, "p" a
-// Promise kept under `token` until it settles, "g" when the document has no helper.
-QString CallWithResultScript(const QString& token, const QString& expression);
-// The answer kept under `token` ("v" or "e"), "p" while unsettled, "g" as above.
-QString CallResultScript(const QString& token);
+// The answer to the call `expression`: a finite number, a string or a boolean as it is; otherwise a map:
+// "v" the value, "e" an exception's text, "p" the slot of a Promise kept until it settles, "g" when the
+// document has no helper.
+QString CallWithResultScript(const QString& expression);
+// The answer kept in `slot` ("v" or "e"), "p" while unsettled, "g" as above.
+QString CallResultScript(qint64 slot);
 
 }  // namespace cefrt

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QVariantMap>
 #include <QWebEnginePage>
@@ -13,12 +12,6 @@
 namespace cefrt {
 
 namespace {
-
-// 128 random bits: a page cannot guess the token of a call it did not see.
-QString NewToken() {
-    QRandomGenerator* random = QRandomGenerator::system();
-    return QString::number(random->generate64(), 16) + QString::number(random->generate64(), 16);
-}
 
 // Milliseconds before the next look at an unsettled Promise: soon at first, then every 50 ms.
 int PollDelay(int polls) {
@@ -36,7 +29,7 @@ void ScriptCalls::Evaluate(const QString& expression, BrowserAdapter::EvaluateDo
         return;
     }
     const uint64_t id = next_id_++;
-    Call call{expression, NewToken(), std::move(done), 0};
+    Call call{expression, 0, std::move(done), 0};
     if (loading_ || navigation_requested_) waiting_.emplace(id, std::move(call));
     else Run(id, std::move(call));
 }
@@ -92,7 +85,7 @@ void ScriptCalls::Run(uint64_t id, Call call) {
         page_->runJavaScript(ResultHelperScript(), QWebEngineScript::MainWorld);
         helper_installed_ = true;
     }
-    const QString script = CallWithResultScript(call.token, call.expression);
+    const QString script = CallWithResultScript(call.expression);
     running_.emplace(id, std::move(call));
     QPointer<ScriptCalls> self(this);
     page_->runJavaScript(script, QWebEngineScript::MainWorld, [self, id](const QVariant& answer) {
@@ -109,7 +102,7 @@ void ScriptCalls::Poll(uint64_t id) {
     }
     ++it->second.polls;
     QPointer<ScriptCalls> self(this);
-    page_->runJavaScript(CallResultScript(it->second.token), QWebEngineScript::MainWorld,
+    page_->runJavaScript(CallResultScript(it->second.slot), QWebEngineScript::MainWorld,
                          [self, id](const QVariant& answer) {
                              if (self) self->OnAnswer(id, answer);
                          });
@@ -129,6 +122,7 @@ void ScriptCalls::OnAnswer(uint64_t id, const QVariant& answer) {
     } else if (fields.contains(QStringLiteral("g"))) {
         Finish(id, false, QVariant(), QStringLiteral("the page navigated before answering"));
     } else if (fields.contains(QStringLiteral("p"))) {
+        it->second.slot = fields.value(QStringLiteral("p")).toLongLong();
         QTimer::singleShot(PollDelay(it->second.polls), this, [this, id] { Poll(id); });
     } else {
         // No "v": undefined, null, or a value Qt cannot carry.

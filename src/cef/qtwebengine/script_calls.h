@@ -16,10 +16,10 @@ class QWebEnginePage;
 namespace cefrt {
 
 // Script calls whose value comes back, for one page (GUI thread). A call waits while the main frame
-// loads, runs in the page's world, and fails when the document it ran in goes before answering. Qt
-// returns plain values only: a Promise's settled value is kept in the page (by a helper each document
-// gets before its first call) under a random token and fetched with further evaluations, so the answer
-// can only come from the document the call ran in.
+// loads, runs in the page's world, and fails when the document it ran in goes before answering, so the
+// answer can only come from that document. Qt returns plain values only: a Promise's settled value is
+// kept in the page (by a helper each document gets before its first call) in a slot the call's answer
+// names, and fetched with further evaluations.
 class ScriptCalls : public QObject {
     Q_OBJECT
 public:
@@ -45,7 +45,7 @@ public:
 private:
     struct Call {
         QString expression;
-        QString token;
+        qint64 slot = 0;  // of its Promise, once the page named one
         BrowserAdapter::EvaluateDone done;
         int polls = 0;
     };

@@ -28,14 +28,18 @@
             return 'an exception that cannot be described';
         }
     };
+    // A Promise's settled answer, by the slot its call was given. A page can only take its own answers,
+    // which it could as well never settle; the new document that ends this one fails the calls first.
     var kept = Object.create(null);
-    var keep = function (token, answer) { kept[token] = answer; };
-    // (token, call): calls call() and answers; (token): the answer kept for a Promise, once settled.
-    Object.defineProperty(window, '__oakScriptCall', { value: function (token, call) {
-        if (arguments.length < 2) {
-            var found = kept[token];
-            if (found === undefined) return { p: 1 };
-            delete kept[token];
+    var nextSlot = 1;
+    // (call): calls call() and answers; a Promise answers {p: slot}. (slot): the answer kept for that
+    // Promise, once settled. No call's script carries anything of its own, so a repeated call's script
+    // is one V8 has compiled already.
+    Object.defineProperty(window, '__oakScriptCall', { value: function (call) {
+        if (typeof call !== 'function') {
+            var found = kept[call];
+            if (found === undefined) return { p: call };
+            delete kept[call];
             return found;
         }
         var value, then;
@@ -49,15 +53,16 @@
         // A finite number, a string or a boolean comes back bare: carrying a map costs the trip more.
         if (kind === 'string' || kind === 'boolean' || (kind === 'number' && value - value === 0)) return value;
         if (typeof then !== 'function') return { v: value };
+        var slot = nextSlot++;
         try {
-            then.call(value, function (v) { keep(token, { v: v }); }, function (e) { keep(token, { e: describe(e) }); });
+            then.call(value, function (v) { kept[slot] = { v: v }; }, function (e) { kept[slot] = { e: describe(e) }; });
         } catch (e) {
             return { e: describe(e) };
         }
-        return { p: 1 };
+        return { p: slot };
     } });
 })()
 // @CALL_WITH_RESULT@
-(typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall('%1', function () { return %2; }) : { g: 1 })
+(typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall(function () { return %1; }) : { g: 1 })
 // @CALL_RESULT@
-(typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall('%1') : { g: 1 })
+(typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall(%1) : { g: 1 })
