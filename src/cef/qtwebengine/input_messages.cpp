@@ -91,10 +91,13 @@ bool InputMessages::eventFilter(QObject* watched, QEvent* event) {
         type != QEvent::MouseButtonDblClick && type != QEvent::Wheel && type != QEvent::Leave)
         return QObject::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
-    const QWidget* native = widget->internalWinId() ? widget : widget->nativeParentWidget();
-    if (!window_ && !native) return QObject::eventFilter(watched, event);
     platform::MSG message;
-    message.hwnd = window_ ? window_ : static_cast<platform::WindowHandle>(native->internalWinId());
+    message.hwnd = window_;
+    if (!message.hwnd) {
+        const QWidget* native = widget->internalWinId() ? widget : widget->nativeParentWidget();
+        if (!native) return QObject::eventFilter(watched, event);
+        message.hwnd = static_cast<platform::WindowHandle>(native->internalWinId());
+    }
     const qreal ratio = widget->devicePixelRatioF();
     switch (type) {
     case QEvent::MouseMove:

@@ -112,12 +112,14 @@ void ScriptCalls::OnAnswer(uint64_t id, const QVariant& answer) {
     auto it = running_.find(id);
     if (it == running_.end()) return;  // failed already: the document or the page went
     // The page's scripts shape the answer; read it as nothing but data.
-    const QVariantMap fields = answer.toMap();
     if (answer.userType() != QMetaType::QVariantMap) {
         // A finite number, a string or a boolean comes bare; every other answer is a map.
         if (answer.isValid()) Finish(id, true, answer, QString());
         else Finish(id, false, QVariant(), QStringLiteral("the call did not run (a syntax error, or the document went)"));
-    } else if (fields.contains(QStringLiteral("e"))) {
+        return;
+    }
+    const QVariantMap fields = answer.toMap();
+    if (fields.contains(QStringLiteral("e"))) {
         Finish(id, false, QVariant(), QStringLiteral("exception: ") + fields.value(QStringLiteral("e")).toString());
     } else if (fields.contains(QStringLiteral("g"))) {
         Finish(id, false, QVariant(), QStringLiteral("the page navigated before answering"));
