@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "XConnection.h"
+
 namespace platform {
 
 namespace {
@@ -16,12 +18,48 @@ struct Output {
     QRect rect;  // empty when the output has no active mode
 };
 
-// Every RandR output of the default screen, in the server's order.
-std::vector<Output> ReadOutputs() {
+// The outputs as last read, and whether RandR tells our connection when they change. Under the
+// connection's mutex.
+struct OutputCache {
+    bool asked = false;     // for RandR's change events
+    bool watching = false;  // the server sends them
+    bool valid = false;
     std::vector<Output> outputs;
-    if (!QtOnX11()) return outputs;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return outputs;
+};
+
+OutputCache& Cache() {
+    static auto* cache = new OutputCache();
+    return *cache;
+}
+
+// Every RandR output of the default screen, in the server's order. Read again only after RandR has
+// reported a change: each reading costs several round trips, and a page asks at every resize.
+std::vector<Output> ReadOutputs() {
+    XConnection& x = OwnXConnection();
+    std::lock_guard<std::mutex> lock(x.mutex);
+    Display* display = x.get();
+    if (!display) return {};
+    OutputCache& cache = Cache();
+    if (!cache.asked) {
+        cache.asked = true;
+        int event_base = 0, error_base = 0;
+        if (XRRQueryExtension(display, &event_base, &error_base)) {
+            XRRSelectInput(display, DefaultRootWindow(display),
+                           RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+            cache.watching = true;
+        }
+    }
+    // Only RandR's events come to this connection: any of them means the outputs changed.
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        cache.valid = false;
+    }
+    if (cache.watching && cache.valid) return cache.outputs;
+
+    std::vector<Output> outputs;
+    // An output or CRTC can go between the requests: its error must not end the process.
+    auto* previous = XSetErrorHandler(IgnoreXErrors);
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
     if (resources) {
         for (int i = 0; i < resources->noutput; ++i) {
@@ -40,7 +78,9 @@ std::vector<Output> ReadOutputs() {
         }
         XRRFreeScreenResources(resources);
     }
-    XCloseDisplay(display);
+    XSetErrorHandler(previous);
+    cache.outputs = outputs;
+    cache.valid = resources != nullptr;
     return outputs;
 }
 

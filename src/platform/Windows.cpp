@@ -17,34 +17,11 @@
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
+#include "XConnection.h"
+
 namespace platform {
 
 namespace {
-
-// A connection of our own: Qt's is not safe to use from other threads.
-struct XConnection {
-    std::mutex mutex;
-    Display* display = nullptr;
-    bool tried = false;
-
-    Display* get() {
-        if (!QtOnX11()) return nullptr;
-        if (!tried) {
-            tried = true;
-            display = XOpenDisplay(nullptr);
-        }
-        return display;
-    }
-};
-
-XConnection& connection() {
-    static XConnection* instance = new XConnection();
-    return *instance;
-}
-
-int IgnoreXErrors(Display*, XErrorEvent*) {
-    return 0;
-}
 
 // The widgets that stand-in windows stand for, by handle. GUI thread only.
 std::map<WindowHandle, QPointer<QWidget>>& StoodFor() {
@@ -83,7 +60,7 @@ void FlushWindowSystem() {
 }
 
 WindowHandle GetParent(WindowHandle window) {
-    XConnection& x = connection();
+    XConnection& x = OwnXConnection();
     std::lock_guard<std::mutex> lock(x.mutex);
     Display* display = x.get();
     if (!display || !window) return 0;
@@ -99,7 +76,7 @@ WindowHandle GetParent(WindowHandle window) {
 }
 
 bool GetWindowRect(WindowHandle window, QRect& rect) {
-    XConnection& x = connection();
+    XConnection& x = OwnXConnection();
     std::lock_guard<std::mutex> lock(x.mutex);
     Display* display = x.get();
     if (!display || !window) return false;
@@ -127,7 +104,7 @@ bool MoveWindow(WindowHandle window, int x, int y, int width, int height, bool r
 }
 
 StandInWindow::StandInWindow(WindowHandle parent, QWidget* widget) : widget_(widget) {
-    XConnection& x = connection();
+    XConnection& x = OwnXConnection();
     std::lock_guard<std::mutex> lock(x.mutex);
     Display* display = x.get();
     if (!display || !parent) return;
@@ -153,7 +130,7 @@ StandInWindow::StandInWindow(WindowHandle parent, QWidget* widget) : widget_(wid
 StandInWindow::~StandInWindow() {
     if (!handle_) return;
     StoodFor().erase(handle_);
-    XConnection& x = connection();
+    XConnection& x = OwnXConnection();
     std::lock_guard<std::mutex> lock(x.mutex);
     if (Display* display = x.get()) RunAndWait(display, [&] { XDestroyWindow(display, handle_); });
 }
@@ -162,7 +139,7 @@ void StandInWindow::SetGeometry(const QRect& rect) {
     if (!handle_ || rect == geometry_) return;
     geometry_ = rect;
     const QRect screen = ToScreenPixels(widget_, rect);
-    XConnection& x = connection();
+    XConnection& x = OwnXConnection();
     std::lock_guard<std::mutex> lock(x.mutex);
     Display* display = x.get();
     if (!display) return;
