@@ -284,16 +284,18 @@ bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> 
         BrowserAdapter* adapter = engine::CreateBrowser(browser, parent, geometry, settings);
         NotifyClient(browser, &CefClient::GetLifeSpanHandler,
                      [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnAfterCreated(b.get()); });
-        // The navigation starts now, after OnAfterCreated is queued (its events come after it); the window
-        // shows once the GUI work that OnAfterCreated queued has run (a host sizes the window there):
-        // Chromium pays dearly for a resize of a view it has shown.
-        adapter->Start(url);
+        // The window shows once the GUI work that OnAfterCreated queued has run (a host sizes the window
+        // there): Chromium pays dearly for a resize of a view it has shown. Queued before the navigation
+        // starts, so that the show is queued on the GUI thread before this turn ends and comes before the
+        // page window's first expose, which would otherwise draw the window once without the view.
         std::shared_ptr<BrowserState> state = browser->state();
         Runtime::Get().ui.Post([state] {
             PostToGui([state] {
                 if (state->adapter) state->adapter->Show();
             });
         });
+        // The navigation starts now, after OnAfterCreated is queued: its events come after it.
+        adapter->Start(url);
     };
     // On the GUI thread the browser is made at once: its first navigation overlaps the window's set-up.
     if (OnGuiThread()) create();
