@@ -1,12 +1,15 @@
 #include "ui_thread.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace cefrt {
 
 namespace {
 
-// Callbacks come in bursts (a page reply, a load's events): waking a sleeping thread costs more.
+// Waking a sleeping thread costs tens of microseconds, so the thread looks for its next task a while
+// before it sleeps. That pays when tasks follow each other closely (a page calling the host in a row);
+// when they come far apart (a page's load events), each look only burns a processor for its length.
 constexpr std::chrono::microseconds kSpinBeforeSleep{200};
 
 }  // namespace
@@ -69,16 +72,21 @@ void UiThread::Run() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             if (tasks_.empty() && !stopping_) {
-                // A reply often follows within microseconds: look again briefly before sleeping.
-                lock.unlock();
-                const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
-                while (std::chrono::steady_clock::now() < until) {
-                    if (pending_.load(std::memory_order_acquire)) break;
-                    std::this_thread::yield();
+                const auto idle = std::chrono::steady_clock::now();
+                // Two waits in a row that a look would not have ended stop the looking until one would.
+                if (far_gaps_ < 2) {
+                    lock.unlock();
+                    const auto until = idle + kSpinBeforeSleep;
+                    while (std::chrono::steady_clock::now() < until) {
+                        if (pending_.load(std::memory_order_acquire)) break;
+                        std::this_thread::yield();
+                    }
+                    lock.lock();
                 }
-                lock.lock();
+                wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+                const bool far = std::chrono::steady_clock::now() - idle > kSpinBeforeSleep;
+                far_gaps_ = far ? std::min(far_gaps_ + 1, 2) : 0;
             }
-            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
             if (tasks_.empty()) return;  // stopping and drained
             task = std::move(tasks_.front());
             tasks_.pop_front();

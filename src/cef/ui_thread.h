@@ -31,6 +31,7 @@ private:
     bool running_ = false;
     bool stopping_ = false;
     std::atomic<bool> pending_{false};
+    int far_gaps_ = 0;  // waits in a row, up to two, that outlasted the look before sleeping; UI thread only
 };
 
 }  // namespace cefrt
