@@ -29,6 +29,14 @@ std::map<WindowHandle, QPointer<QWidget>>& StoodFor() {
     return *widgets;
 }
 
+// The parents of the stand-in windows, by handle, as the server reported them when each was made; they
+// never change, so the mouse monitor's walk up from an input window needs no round trip. Under the
+// connection's mutex.
+std::map<WindowHandle, WindowHandle>& StandInParents() {
+    static auto* parents = new std::map<WindowHandle, WindowHandle>();
+    return *parents;
+}
+
 // Runs `request` on our connection and waits until the server has handled it, its errors ignored: a
 // window of ours may already have gone with its parent.
 template <class Request>
@@ -62,6 +70,8 @@ void FlushWindowSystem() {
 WindowHandle GetParent(WindowHandle window) {
     XConnection& x = OwnXConnection();
     std::lock_guard<std::mutex> lock(x.mutex);
+    const auto stand_in = StandInParents().find(window);
+    if (stand_in != StandInParents().end()) return stand_in->second;
     Display* display = x.get();
     if (!display || !window) return 0;
     auto* previous = XSetErrorHandler(IgnoreXErrors);
@@ -125,6 +135,7 @@ StandInWindow::StandInWindow(WindowHandle parent, QWidget* widget) : widget_(wid
     if (!made) return;
     handle_ = created;
     StoodFor()[handle_] = widget;
+    StandInParents()[handle_] = found_parent == root ? 0 : found_parent;
 }
 
 StandInWindow::~StandInWindow() {
@@ -132,6 +143,7 @@ StandInWindow::~StandInWindow() {
     StoodFor().erase(handle_);
     XConnection& x = OwnXConnection();
     std::lock_guard<std::mutex> lock(x.mutex);
+    StandInParents().erase(handle_);
     if (Display* display = x.get()) RunAndWait(display, [&] { XDestroyWindow(display, handle_); });
 }
 
