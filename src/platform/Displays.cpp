@@ -49,7 +49,8 @@ std::vector<Output> ReadOutputs() {
             cache.watching = true;
         }
     }
-    // Only RandR's events come to this connection: any of them means the outputs changed.
+    // Besides RandR's, this connection gets only the keyboard-mapping notices every client gets: any event
+    // is taken for a change.
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
