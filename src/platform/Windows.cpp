@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -32,8 +33,8 @@ std::map<WindowHandle, QPointer<QWidget>>& StoodFor() {
 // The parents of the stand-in windows, by handle, as the server reported them when each was made; they
 // never change, so the mouse monitor's walk up from an input window needs no round trip. Under the
 // connection's mutex.
-std::map<WindowHandle, WindowHandle>& StandInParents() {
-    static auto* parents = new std::map<WindowHandle, WindowHandle>();
+std::unordered_map<WindowHandle, WindowHandle>& StandInParents() {
+    static auto* parents = new std::unordered_map<WindowHandle, WindowHandle>();
     return *parents;
 }
 
