@@ -114,7 +114,7 @@ bool MoveWindow(WindowHandle window, int x, int y, int width, int height, bool r
     return true;
 }
 
-StandInWindow::StandInWindow(WindowHandle parent, QWidget* widget) : widget_(widget) {
+StandInWindow::StandInWindow(WindowHandle parent, QWidget* widget, const QRect& rect) : widget_(widget) {
     XConnection& x = OwnXConnection();
     std::lock_guard<std::mutex> lock(x.mutex);
     Display* display = x.get();
@@ -127,14 +127,19 @@ StandInWindow::StandInWindow(WindowHandle parent, QWidget* widget) : widget_(wid
     Window* children = nullptr;
     unsigned int count = 0;
     bool made = false;
-    RunAndWait(display, [&] {
-        created = XCreateWindow(display, parent, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
-        // A parent that had gone leaves an id the server never made.
-        made = XQueryTree(display, created, &root, &found_parent, &children, &count) != 0;
-    });
+    // The query's answer comes after the server has handled the creation and sent any error for it, so
+    // it is the one round trip the creation needs. A parent that had gone leaves an id it never made.
+    const QRect screen = ToScreenPixels(widget, rect);
+    auto* previous = XSetErrorHandler(IgnoreXErrors);
+    // X refuses empty windows.
+    created = XCreateWindow(display, parent, screen.x(), screen.y(), unsigned(std::max(1, screen.width())),
+                            unsigned(std::max(1, screen.height())), 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+    made = XQueryTree(display, created, &root, &found_parent, &children, &count) != 0;
+    XSetErrorHandler(previous);
     if (children) XFree(children);
     if (!made) return;
     handle_ = created;
+    geometry_ = rect;
     StoodFor()[handle_] = widget;
     StandInParents()[handle_] = found_parent == root ? 0 : found_parent;
 }

@@ -56,13 +56,13 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
 // The widgets draw in the page's window; X windows of their own would cost each new page several
 // milliseconds of drawing. Without X, the host window is the host widget's own.
 void BrowserView::MakeWindows(QWidget* parent) {
-    if (parent) host_window_ = std::make_unique<platform::StandInWindow>(parent->winId(), host_);
+    // Made where they belong: a later move would cost each a round trip of its own.
+    if (parent) host_window_ = std::make_unique<platform::StandInWindow>(parent->winId(), host_, host_->geometry());
     const platform::WindowHandle host_window =
         host_window_ && host_window_->handle() ? host_window_->handle() : host_->winId();
-    QWidget* frame = view_->parentWidget();
-    frame_window_ = std::make_unique<platform::StandInWindow>(host_window, frame);
-    input_window_ = std::make_unique<platform::StandInWindow>(frame_window_->handle(), view_);
-    PlaceWindows();
+    const QRect inside(QPoint(), host_->size());
+    frame_window_ = std::make_unique<platform::StandInWindow>(host_window, view_->parentWidget(), inside);
+    input_window_ = std::make_unique<platform::StandInWindow>(frame_window_->handle(), view_, inside);
     {
         std::lock_guard<std::mutex> lock(browser_->state()->mutex);
         browser_->state()->host_window = host_window;

@@ -28,8 +28,9 @@ bool MoveWindow(WindowHandle window, int x, int y, int width, int height, bool r
 // window. GUI thread only; without X its handle is 0.
 class StandInWindow {
 public:
-    // A child of `parent`, for `widget`, whose place in `parent` the owner keeps up with SetGeometry.
-    StandInWindow(WindowHandle parent, QWidget* widget);
+    // A child of `parent`, for `widget`, at `rect` (as for SetGeometry); the owner keeps its place up with
+    // SetGeometry.
+    StandInWindow(WindowHandle parent, QWidget* widget, const QRect& rect);
     ~StandInWindow();
     StandInWindow(const StandInWindow&) = delete;
     StandInWindow& operator=(const StandInWindow&) = delete;
