@@ -38,6 +38,12 @@ std::unordered_map<WindowHandle, WindowHandle>& StandInParents() {
     return *parents;
 }
 
+// `rect` of `widget` in the server's pixels, at least 1 × 1: X refuses empty windows.
+QRect ServerRect(QWidget* widget, const QRect& rect) {
+    const QRect screen = ToScreenPixels(widget, rect);
+    return QRect(screen.topLeft(), QSize(std::max(1, screen.width()), std::max(1, screen.height())));
+}
+
 // Runs `request` on our connection and waits until the server has handled it, its errors ignored: a
 // window of ours may already have gone with its parent.
 template <class Request>
@@ -129,11 +135,10 @@ StandInWindow::StandInWindow(WindowHandle parent, QWidget* widget, const QRect& 
     bool made = false;
     // The query's answer comes after the server has handled the creation and sent any error for it, so
     // it is the one round trip the creation needs. A parent that had gone leaves an id it never made.
-    const QRect screen = ToScreenPixels(widget, rect);
+    const QRect place = ServerRect(widget, rect);
     auto* previous = XSetErrorHandler(IgnoreXErrors);
-    // X refuses empty windows.
-    created = XCreateWindow(display, parent, screen.x(), screen.y(), unsigned(std::max(1, screen.width())),
-                            unsigned(std::max(1, screen.height())), 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+    created = XCreateWindow(display, parent, place.x(), place.y(), unsigned(place.width()), unsigned(place.height()),
+                            0, 0, InputOnly, CopyFromParent, 0, nullptr);
     made = XQueryTree(display, created, &root, &found_parent, &children, &count) != 0;
     XSetErrorHandler(previous);
     if (children) XFree(children);
@@ -156,15 +161,13 @@ StandInWindow::~StandInWindow() {
 void StandInWindow::SetGeometry(const QRect& rect) {
     if (!handle_ || rect == geometry_) return;
     geometry_ = rect;
-    const QRect screen = ToScreenPixels(widget_, rect);
+    const QRect place = ServerRect(widget_, rect);
     XConnection& x = OwnXConnection();
     std::lock_guard<std::mutex> lock(x.mutex);
     Display* display = x.get();
     if (!display) return;
-    // X refuses empty windows.
     RunAndWait(display, [&] {
-        XMoveResizeWindow(display, handle_, screen.x(), screen.y(), unsigned(std::max(1, screen.width())),
-                          unsigned(std::max(1, screen.height())));
+        XMoveResizeWindow(display, handle_, place.x(), place.y(), unsigned(place.width()), unsigned(place.height()));
     });
 }
 
