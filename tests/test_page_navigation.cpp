@@ -20,8 +20,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(oaktest::StartEngine()); }
 };
 
-// The colour at the centre of the page, as the X server shows it.
+// The colour at the centre of the page, as the X server shows it. Other test binaries may share the
+// server, and a window of theirs mapped later would lie on top of ours: the page's window comes up first.
 QColor CentreColour(CWebEnginePage* page) {
+    page->window()->raise();
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(page->winId()).toImage();
     return shot.pixelColor(shot.width() / 2, shot.height() / 2);
 }
