@@ -39,6 +39,21 @@ XWindowFacts Facts(Window window) {
     return facts;
 }
 
+// Where the server has `window` on its screen, asked on a connection of the test's own.
+QRect ServerRect(Window window) {
+    QRect rect;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return rect;
+    Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) &&
+        XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+        rect = QRect(x, y, int(width), int(height));
+    XCloseDisplay(display);
+    return rect;
+}
+
 // The page's window, then host, frame and input window, each the only child of the one before.
 std::vector<Window> Chain(QWidget* page) {
     std::vector<Window> chain{Window(page->winId())};
@@ -82,6 +97,30 @@ TEST_F(PageWindows, HostFrameAndInputWindowsLieUnderThePageAndFollowItsSize) {
         return true;
     };
     EXPECT_TRUE(oaktest::WaitUntil(follows, 5000));
+}
+
+TEST_F(PageWindows, WindowRectanglesAreWhereTheServerHasThemAndGoneWindowsHaveNone) {
+    if (!oaktest::OnX11()) GTEST_SKIP() << "needs X";
+    oaktest::PageWindow window(640, 480);
+    ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("page_basic.html")));
+    window.window()->move(123, 77);
+    const std::vector<Window> chain = Chain(window.page());
+    ASSERT_EQ(chain.size(), 4u);
+    QRect page_rect;
+    EXPECT_TRUE(oaktest::WaitUntil([&] {
+        return platform::GetWindowRect(chain[0], page_rect) && page_rect == QRect(123, 77, 640, 480);
+    }, 5000)) << page_rect.x() << "," << page_rect.y() << " " << page_rect.width() << "x" << page_rect.height();
+    for (Window each : chain) {
+        QRect rect;
+        EXPECT_TRUE(platform::GetWindowRect(each, rect));
+        EXPECT_EQ(rect, ServerRect(each));
+    }
+
+    window.DestroyPage();
+    QRect rect(1, 2, 3, 4);
+    for (size_t i = 1; i < chain.size(); ++i) EXPECT_FALSE(platform::GetWindowRect(chain[i], rect)) << "window " << i;
+    EXPECT_FALSE(platform::GetWindowRect(0, rect));
+    EXPECT_EQ(rect, QRect(1, 2, 3, 4));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <platform/QtMajor.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xlib-xcb.h>
 #include <xcb/xcb.h>
 
 #include "XConnection.h"
@@ -97,18 +98,24 @@ bool GetWindowRect(WindowHandle window, QRect& rect) {
     std::lock_guard<std::mutex> lock(x.mutex);
     Display* display = x.get();
     if (!display || !window) return false;
-    auto* previous = XSetErrorHandler(IgnoreXErrors);
-    Window root = 0;
-    int wx = 0, wy = 0;
-    unsigned int width = 0, height = 0, border = 0, depth = 0;
-    bool ok = XGetGeometry(display, window, &root, &wx, &wy, &width, &height, &border, &depth) != 0;
-    int sx = 0, sy = 0;
-    Window child = 0;
-    ok = ok && XTranslateCoordinates(display, window, root, 0, 0, &sx, &sy, &child) != 0;
-    XSetErrorHandler(previous);
-    if (!ok) return false;
-    rect = QRect(sx, sy, int(width), int(height));
-    return true;
+    // Both questions go out before either answer is awaited: the mouse monitor asks at every mouse
+    // message, and each round trip costs it tens of microseconds. Errors come back with the answers.
+    xcb_connection_t* xcb = XGetXCBConnection(display);
+    const auto id = xcb_window_t(window);
+    const xcb_get_geometry_cookie_t size_asked = xcb_get_geometry(xcb, id);
+    const xcb_translate_coordinates_cookie_t place_asked =
+        xcb_translate_coordinates(xcb, id, xcb_window_t(DefaultRootWindow(display)), 0, 0);
+    xcb_generic_error_t* size_error = nullptr;
+    xcb_generic_error_t* place_error = nullptr;
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(xcb, size_asked, &size_error);
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(xcb, place_asked, &place_error);
+    const bool ok = size && place && place->same_screen;
+    if (ok) rect = QRect(place->dst_x, place->dst_y, size->width, size->height);
+    free(size);
+    free(place);
+    free(size_error);
+    free(place_error);
+    return ok;
 }
 
 bool MoveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint) {
