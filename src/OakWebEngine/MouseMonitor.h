@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -99,10 +98,11 @@ private:
     // UI thread. Each entry of browser_list holds a reference, so a raw browser pointer in a queued
     // signal stays valid until RemoveBrowser.
     std::vector<CefRefPtr<CefBrowser>> browser_list;
-    std::map<platform::WindowHandle, CClientHandler*> window_handler_map;  // by page window; not owning
-    std::map<platform::WindowHandle, bool> mouse_tracking_map;             // by page window; missing is false
+    // Hash maps: every mouse message looks up its page here, however many pages there are.
+    std::unordered_map<platform::WindowHandle, CClientHandler*> window_handler_map;  // by page window; not owning
+    std::unordered_map<platform::WindowHandle, bool> mouse_tracking_map;  // by page window; missing is false
     std::unordered_map<platform::WindowHandle, RegisteredBrowser> host_window_browser_map;
-    std::map<int, platform::WindowHandle> browser_page_window;  // by browser id
+    std::unordered_map<int, platform::WindowHandle> browser_page_window;  // by browser id
     std::uint64_t browser_order = 0;
     MouseMessageState mouse_message_state;
 
