@@ -3,6 +3,7 @@
 // stand for widgets that draw in the page's window, so they must never show or take input themselves.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include <QWidget>
@@ -121,6 +122,28 @@ TEST_F(PageWindows, WindowRectanglesAreWhereTheServerHasThemAndGoneWindowsHaveNo
     for (size_t i = 1; i < chain.size(); ++i) EXPECT_FALSE(platform::GetWindowRect(chain[i], rect)) << "window " << i;
     EXPECT_FALSE(platform::GetWindowRect(0, rect));
     EXPECT_EQ(rect, QRect(1, 2, 3, 4));
+}
+
+// X destroys a window's children with it, so a stand-in may outlive its window: its moves and its end
+// must then pass, and the questions after them find no window.
+TEST_F(PageWindows, StandInWhoseWindowWentWithItsParentEndsQuietly) {
+    if (!oaktest::OnX11()) GTEST_SKIP() << "needs X";
+    auto* parent = new QWidget;
+    parent->resize(200, 100);
+    parent->show();
+    QWidget child(nullptr);
+    auto stand_in = std::make_unique<platform::StandInWindow>(parent->winId(), &child, QRect(0, 0, 50, 40));
+    const platform::WindowHandle handle = stand_in->handle();
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(platform::GetParent(handle), platform::WindowHandle(parent->winId()));
+    delete parent;
+    QRect rect;
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return !platform::GetWindowRect(handle, rect); }, 5000));
+    stand_in->SetGeometry(QRect(5, 5, 60, 30));
+    stand_in.reset();
+    oaktest::Spin(200);
+    EXPECT_FALSE(platform::GetWindowRect(handle, rect));
+    EXPECT_EQ(platform::GetParent(handle), 0u);
 }
 
 }  // namespace

@@ -45,14 +45,11 @@ QRect ServerRect(QWidget* widget, const QRect& rect) {
     return QRect(screen.topLeft(), QSize(std::max(1, screen.width()), std::max(1, screen.height())));
 }
 
-// Runs `request` on our connection and waits until the server has handled it, its errors ignored: a
-// window of ours may already have gone with its parent.
-template <class Request>
-void RunAndWait(Display* display, Request request) {
-    auto* previous = XSetErrorHandler(IgnoreXErrors);
-    request();
-    XSync(display, False);
-    XSetErrorHandler(previous);
+// Sends a request without waiting for the server; an error for it is dropped, not reported: a window of
+// ours may already have gone with its parent. Later requests on the connection come after it.
+void SendDroppingErrors(xcb_connection_t* xcb, xcb_void_cookie_t sent) {
+    xcb_discard_reply(xcb, sent.sequence);
+    xcb_flush(xcb);
 }
 
 }  // namespace
@@ -162,7 +159,10 @@ StandInWindow::~StandInWindow() {
     XConnection& x = OwnXConnection();
     std::lock_guard<std::mutex> lock(x.mutex);
     StandInParents().erase(handle_);
-    if (Display* display = x.get()) RunAndWait(display, [&] { XDestroyWindow(display, handle_); });
+    if (Display* display = x.get()) {
+        xcb_connection_t* xcb = XGetXCBConnection(display);
+        SendDroppingErrors(xcb, xcb_destroy_window_checked(xcb, xcb_window_t(handle_)));
+    }
 }
 
 void StandInWindow::SetGeometry(const QRect& rect) {
@@ -173,9 +173,13 @@ void StandInWindow::SetGeometry(const QRect& rect) {
     std::lock_guard<std::mutex> lock(x.mutex);
     Display* display = x.get();
     if (!display) return;
-    RunAndWait(display, [&] {
-        XMoveResizeWindow(display, handle_, place.x(), place.y(), unsigned(place.width()), unsigned(place.height()));
-    });
+    xcb_connection_t* xcb = XGetXCBConnection(display);
+    // The protocol carries the position's signed values in 32-bit words.
+    const uint32_t values[] = {uint32_t(place.x()), uint32_t(place.y()), uint32_t(place.width()), uint32_t(place.height())};
+    SendDroppingErrors(xcb, xcb_configure_window_checked(xcb, xcb_window_t(handle_),
+                                                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                                         values));
 }
 
 }  // namespace platform
