@@ -132,18 +132,16 @@ StandInWindow::StandInWindow(WindowHandle parent, QWidget* widget, const QRect& 
     // A parent of Qt's may be new on Qt's connection: the server must have it before ours names it.
     if (StoodFor().count(parent) == 0)
         if (xcb_connection_t* xcb = QtX11Connection()) free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
-    Window created = 0;
     Window root = 0, found_parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    bool made = false;
     // The query's answer comes after the server has handled the creation and sent any error for it, so
     // it is the one round trip the creation needs. A parent that had gone leaves an id it never made.
     const QRect place = ServerRect(widget, rect);
     auto* previous = XSetErrorHandler(IgnoreXErrors);
-    created = XCreateWindow(display, parent, place.x(), place.y(), unsigned(place.width()), unsigned(place.height()),
-                            0, 0, InputOnly, CopyFromParent, 0, nullptr);
-    made = XQueryTree(display, created, &root, &found_parent, &children, &count) != 0;
+    const Window created = XCreateWindow(display, parent, place.x(), place.y(), unsigned(place.width()),
+                                         unsigned(place.height()), 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+    const bool made = XQueryTree(display, created, &root, &found_parent, &children, &count) != 0;
     XSetErrorHandler(previous);
     if (children) XFree(children);
     if (!made) return;
