@@ -117,7 +117,10 @@ TEST_F(PageWindows, WindowRectanglesAreWhereTheServerHasThemAndGoneWindowsHaveNo
         EXPECT_EQ(rect, ServerRect(each));
     }
 
+    // Qt destroys the page's window, and the server the stand-ins under it, on Qt's connection; the
+    // questions go on the platform layer's own, which the server may serve first.
     window.DestroyPage();
+    platform::SyncWindowSystem();
     QRect rect(1, 2, 3, 4);
     for (size_t i = 1; i < chain.size(); ++i) EXPECT_FALSE(platform::GetWindowRect(chain[i], rect)) << "window " << i;
     EXPECT_FALSE(platform::GetWindowRect(0, rect));

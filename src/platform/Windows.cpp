@@ -72,6 +72,11 @@ void FlushWindowSystem() {
     if (xcb_connection_t* xcb = QtX11Connection()) xcb_flush(xcb);
 }
 
+void SyncWindowSystem() {
+    // Any request with a reply will do: the server answers a connection's requests in order.
+    if (xcb_connection_t* xcb = QtX11Connection()) free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+}
+
 WindowHandle GetParent(WindowHandle window) {
     XConnection& x = OwnXConnection();
     std::lock_guard<std::mutex> lock(x.mutex);
@@ -130,8 +135,7 @@ StandInWindow::StandInWindow(WindowHandle parent, QWidget* widget, const QRect& 
     Display* display = x.get();
     if (!display || !parent) return;
     // A parent of Qt's may be new on Qt's connection: the server must have it before ours names it.
-    if (StoodFor().count(parent) == 0)
-        if (xcb_connection_t* xcb = QtX11Connection()) free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+    if (StoodFor().count(parent) == 0) SyncWindowSystem();
     Window root = 0, found_parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;

@@ -15,9 +15,14 @@ typedef unsigned long WindowHandle;
 bool QtOnX11();
 // Sends the GUI thread's pending window-system requests, so other connections see new windows.
 void FlushWindowSystem();
+// Waits until the X server has handled every window-system request the GUI thread has made so far. The
+// queries below ask on a connection of their own, and the server serves connections in no set order: a
+// window Qt has just made or destroyed is in or out of their answers only after this. GUI thread only.
+void SyncWindowSystem();
 // The parent window in the X server's tree; 0 when there is none or no X display.
 WindowHandle GetParent(WindowHandle window);
-// The window's rectangle in screen pixels; false without X or for an unknown window.
+// The window's rectangle in screen pixels, as the server has it; false without X or for a window the
+// server does not have (see SyncWindowSystem for one that Qt has just destroyed).
 bool GetWindowRect(WindowHandle window, QRect& rect);
 // Moves and resizes a window of this process (a stand-in moves its widget), in screen pixels. GUI thread only.
 bool MoveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
