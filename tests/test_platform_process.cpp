@@ -3,15 +3,18 @@
 
 #include <platform/ProcessInfo.h>
 
+#include "OakTest.h"
 #include "RunningCopy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <signal.h>
@@ -110,11 +113,19 @@ TEST_F(PlatformProcess, WalkNamesEachProcessByItsWholeExecutableNameAndItsParent
         copies.push_back(std::make_unique<RunningCopy>(dir_, c.name, "decoy-argv0"));
         ASSERT_GT(copies.back()->pid(), 0) << c.name;
     }
-    usleep(100 * 1000);  // let each exec complete
+    std::vector<platform::ProcessEntry> list;
+    // Each exec has completed once the walk finds the copy under its own name.
+    ASSERT_TRUE(oaktest::WaitUntil([&] {
+        if (!source_.ListProcesses(list)) return false;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const platform::ProcessEntry* entry = Find(list, copies[i]->pid());
+            if (!entry || entry->exe_name != cases[i].name) return false;
+        }
+        return true;
+    }, 5000));
     for (std::size_t i = 0; i < cases.size(); ++i)
         if (cases[i].delete_binary) fs::remove(copies[i]->path());
 
-    std::vector<platform::ProcessEntry> list;
     ASSERT_TRUE(source_.ListProcesses(list));
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; }));
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -127,6 +138,41 @@ TEST_F(PlatformProcess, WalkNamesEachProcessByItsWholeExecutableNameAndItsParent
     ASSERT_NE(self, nullptr);
     EXPECT_EQ(self->exe_name, "test_platform_process");
     EXPECT_EQ(self->parent_pid, static_cast<unsigned long>(getppid()));
+}
+
+// A process reaped between the open and the read of its /proc files makes the read fail: the walk and
+// the figures then leave that process out, and never throw into the host. Each round reads one child
+// without pause while it is killed and reaped, so that some reads straddle the reaping.
+TEST_F(PlatformProcess, FiguresOfAProcessThatEndsWhileTheyAreReadFailQuietly) {
+    for (int round = 0; round < 100; ++round) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (;;) pause();
+        }
+        ASSERT_GT(child, 0);
+        std::atomic<bool> reaped{false};
+        std::string thrown;
+        std::thread reader([&] {
+            platform::ProcessTimes times;
+            std::uint64_t bytes = 0;
+            std::vector<platform::ProcessEntry> list;
+            try {
+                while (!reaped) {
+                    source_.GetProcessTimes(static_cast<unsigned long>(child), times);
+                    source_.GetCommittedBytes(static_cast<unsigned long>(child), bytes);
+                }
+                source_.ListProcesses(list);
+            } catch (const std::exception& error) {
+                thrown = error.what();
+            }
+        });
+        usleep(200);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        reaped = true;
+        reader.join();
+        ASSERT_EQ(thrown, "") << "round " << round;
+    }
 }
 
 TEST_F(PlatformProcess, ProcessTimesAgreeWithTheTimeWait4Reports) {

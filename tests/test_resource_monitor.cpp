@@ -52,8 +52,11 @@ std::vector<unsigned long> ProcessesNamed(const std::string& name) {
 
 // The parent the kernel names in /proc/PID/stat; 0 when the process is gone.
 unsigned long ParentOf(unsigned long pid) {
+    // getline, not a stream iterator: a read that fails because the process was just reaped must read
+    // as nothing, not throw.
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string stat;
+    std::getline(in, stat);
     std::istringstream fields(stat.substr(stat.rfind(')') + 1));
     std::string state;
     unsigned long parent = 0;

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -29,6 +29,23 @@ std::string ProcPath(unsigned long pid, const char* entry) {
     return "/proc/" + std::to_string(pid) + "/" + entry;
 }
 
+// The whole file, or what could be read of it. A process reaped between the open and a read makes the
+// read fail (ESRCH): the file then reads as cut short. Streams would throw from the read instead.
+std::string ReadProcFile(const std::string& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof(buffer));
+        if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+        else if (got < 0 && errno == EINTR) continue;
+        else break;
+    }
+    close(fd);
+    return text;
+}
+
 std::string Basename(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -46,17 +63,14 @@ std::string ExecutableName(unsigned long pid) {
         return Basename(path);
     }
     // Without access to exe (another user's process) the command line still names it.
-    std::ifstream cmdline(ProcPath(pid, "cmdline"), std::ios::binary);
-    std::string first;
-    std::getline(cmdline, first, '\0');
-    first = first.substr(0, first.find(' '));
+    std::string first = ReadProcFile(ProcPath(pid, "cmdline"));
+    first = first.substr(0, std::min(first.find('\0'), first.find(' ')));
     return Basename(first);
 }
 
 // The fields of /proc/PID/stat after the command name, which may itself hold spaces and parentheses.
 std::istringstream StatFields(unsigned long pid) {
-    std::ifstream file(ProcPath(pid, "stat"));
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string stat = ReadProcFile(ProcPath(pid, "stat"));
     const std::size_t name_end = stat.rfind(')');
     return std::istringstream(name_end == std::string::npos ? std::string() : stat.substr(name_end + 1));
 }
@@ -119,7 +133,7 @@ public:
     }
 
     bool GetSystemTimes(SystemTimes& times) override {
-        std::ifstream file("/proc/stat");
+        std::istringstream file(ReadProcFile("/proc/stat"));
         std::string label;
         std::int64_t user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0;
         if (!(file >> label >> user >> nice >> system >> idle >> iowait >> irq >> softirq) || label != "cpu")
@@ -132,7 +146,7 @@ public:
     }
 
     bool GetCommittedBytes(unsigned long pid, std::uint64_t& bytes) override {
-        std::ifstream file(ProcPath(pid, "smaps_rollup"));
+        std::istringstream file(ReadProcFile(ProcPath(pid, "smaps_rollup")));
         std::uint64_t sum = 0;
         int found = 0;
         ForEachKibField(file, [&](const std::string& key, std::uint64_t kib) {
@@ -148,7 +162,7 @@ public:
     }
 
     bool GetPhysicalMemory(PhysicalMemory& memory) override {
-        std::ifstream file("/proc/meminfo");
+        std::istringstream file(ReadProcFile("/proc/meminfo"));
         bool total = false, available = false;
         ForEachKibField(file, [&](const std::string& key, std::uint64_t kib) {
             if (key == "MemTotal:") {
