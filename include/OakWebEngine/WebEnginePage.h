@@ -202,10 +202,13 @@ public:
      * The call text, the escaping of the parameters and the log lines are those of RunJavaScript().
      * `callback` runs once, on the GUI thread, with the value converted as Qt converts a script's
      * value: a string as a QString; a number as an int when it is integral and in the 32-bit range,
-     * otherwise as a double (a Date as its milliseconds); a boolean as a bool; an array as a
-     * QVariantList; an object as a QVariantMap of its own enumerable properties. undefined and null,
-     * at the top or inside arrays and objects, arrive as a valid null QVariant
-     * (QVariant::fromValue(nullptr)); so do values Qt cannot carry (functions, NaN, Infinity).
+     * otherwise as a double; a Date as its milliseconds since 1970 (UTC), a number like any other; a
+     * boolean as a bool; an array as a QVariantList; an object as a QVariantMap of its own enumerable
+     * properties. undefined and null, at the top or inside arrays and objects, arrive as a valid null
+     * QVariant (QVariant::fromValue(nullptr)); so do values Qt cannot carry (functions, symbols, NaN,
+     * Infinity, an invalid Date), an object that contains itself where it recurs, and whatever lies
+     * more than 98 arrays or objects deep (22 on Qt 5, whose Chromium ends a renderer that answers with
+     * deeper values). An object's property with such a value is kept, as null.
      * When the function returns a Promise (or another object with a `then` method, such as the result
      * of an async function), the value it settles with is delivered, however long it takes.
      *

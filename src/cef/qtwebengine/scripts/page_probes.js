@@ -28,6 +28,58 @@
             return 'an exception that cannot be described';
         }
     };
+    // Qt hands a Date over in seconds and drops an object's properties it cannot carry (undefined, a
+    // function, a symbol, a number that is not finite): the value goes as a copy with a Date as its
+    // milliseconds and each of those as null. A cycle gives null, as Qt does, and so does what lies deeper
+    // than the engine carries; binary data and regular expressions go as they are, as Qt reads none of
+    // their properties.
+    var MAX_DEPTH = %1;
+    var getTime = Date.prototype.getTime;
+    var tagOf = Object.prototype.toString;
+    var opaque = { '[object RegExp]': 1, '[object ArrayBuffer]': 1, '[object SharedArrayBuffer]': 1 };
+    var time = function (value) {
+        try {
+            return getTime.call(value);
+        } catch (e) {
+            return undefined;
+        }
+    };
+    // An array's items or an object's own enumerable properties, each carried.
+    var copyOf = function (value, path) {
+        var list = Array.isArray(value);
+        var keys = list ? null : Object.keys(value);
+        var count = list ? value.length : keys.length;
+        var copy = list ? [] : Object.create(null);
+        for (var i = 0; i < count; ++i) {
+            var key = list ? i : keys[i];
+            var item;
+            try {
+                item = value[key];
+            } catch (e) {
+                item = undefined;
+            }
+            copy[key] = carry(item, path);
+        }
+        return copy;
+    };
+    var carry = function (value, path) {
+        var kind = typeof value;
+        if (kind === 'number') return value - value === 0 ? value : null;
+        if (kind === 'string' || kind === 'boolean' || value === null) return value;
+        if (kind !== 'object') return null;
+        var ms = time(value);
+        if (ms !== undefined) return ms - ms === 0 ? ms : null;
+        if (path.length >= MAX_DEPTH || path.indexOf(value) >= 0) return null;
+        path.push(value);
+        var copy;
+        try {
+            copy = ArrayBuffer.isView(value) || opaque[tagOf.call(value)] ? value : copyOf(value, path);
+        } catch (e) {
+            copy = null;  // a revoked Proxy, a trap that throws
+        }
+        path.pop();
+        return copy;
+    };
     // A Promise's settled answer, by the slot its call was given. A page can only take its own answers,
     // which it could as well never settle; the new document that ends this one fails the calls first.
     var kept = Object.create(null);
@@ -52,10 +104,10 @@
         var kind = typeof value;
         // A finite number, a string or a boolean comes back bare: carrying a map costs the trip more.
         if (kind === 'string' || kind === 'boolean' || (kind === 'number' && value - value === 0)) return value;
-        if (typeof then !== 'function') return { v: value };
+        if (typeof then !== 'function') return { v: carry(value, []) };
         var slot = nextSlot++;
         try {
-            then.call(value, function (v) { kept[slot] = { v: v }; }, function (e) { kept[slot] = { e: describe(e) }; });
+            then.call(value, function (v) { kept[slot] = { v: carry(v, []) }; }, function (e) { kept[slot] = { e: describe(e) }; });
         } catch (e) {
             return { e: describe(e) };
         }
