@@ -337,8 +337,9 @@ public:
      * missing directory, a directory in the way, no permission). The file is written whole or not at
      * all: no partial file is ever left at `path`, and a file already there is replaced only by a
      * complete PDF. Failures are logged at level 5 with the reason. Requests made one after the other
-     * are printed one after the other. A request under way when the page is destroyed still completes;
-     * `callback` may thus run after the page is gone. The page is printed as it is at that moment, with
+     * are printed one after the other. A request under way when the page is destroyed still completes,
+     * even one made just before, in the same event-loop turn ("print and close"); requests waiting
+     * behind it get false. `callback` may thus run after the page is gone. The page is printed as it is at that moment, with
      * its print styles applied and its iframes included; a page still loading prints what it has so
      * far. Logs the path at level 3.
      * @param path where to write the file, in the file system's encoding; relative paths are relative to
