@@ -116,12 +116,17 @@ public:
      * SignalWebPageCreated() every further Load() is refused. Later calls navigate the existing browser
      * (level 3, "Load web browser successed,url= ...").
      *
+     * An empty URL (QString(""), not a null one) is accepted and loads nothing: the first call creates
+     * the browser on an empty document (SignalWebPageCreated() follows, and RunJavaScript() runs in that
+     * document), a later call leaves the page as it is. No load signal follows either.
+     *
      * @param url the URL to load.
      * @return false, with a level-3 log line naming the reason, for a null URL ("url is null"), while
      *     the browser is being created ("browser is creating") or when the browser has no main frame;
-     *     false with a level-5 line "create web browser failed.url= ..." when the engine refuses to
-     *     create a browser (it was not started, or has been shut down), after which a later Load() may
-     *     try again.
+     *     false with a level-4 line "Refused, the engine is shut down." after COakWebEngine::UninitImp(),
+     *     as for every call that reaches the browser; false with a level-5 line "create web browser
+     *     failed.url= ..." when the engine refuses to create a browser (COakWebEngine::Init() has not
+     *     succeeded), after which a later Load() may try again.
      */
     bool Load(const QString& url);
 
