@@ -659,8 +659,9 @@ signals:
      * (`<link rel="icon">`, "apple-touch-icon" and "apple-touch-icon-precomposed"), in document order;
      * the vector is empty when the document names none (a browser would then try "/favicon.ico").
      * Links that scripts add later are not reported. Read it with
-     * `value<QVector<QString>>()` on the argument; the type is registered with Qt as
-     * "QVector<QString>".
+     * `value<QVector<QString>>()` on the argument, on both Qt majors. The QVariant's typeName() is
+     * "QVector<QString>" on Qt 5 and "QStringList" on Qt 6, where QVector<QString> and QStringList are
+     * one type (so toStringList() reads it there too).
      */
     void SignalFaviconURLChange(QVariant);
 
