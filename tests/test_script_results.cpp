@@ -110,6 +110,8 @@ TEST_F(ScriptResults, EachKindOfValueComesBack) {
         {"listHoles", "[null,null,null,int:2]"},
         {"cycle", "{list=[null],name='a',self=null}"},
         {"shared", "{x={d=int:1234},y={d=int:1234}}"},
+        {"ownProto", "{__proto__={at=int:0},d=int:1}"},
+        {"claimsDate", "{a=int:1}"},
     };
     std::vector<std::shared_ptr<Answers>> answers;
     for (const auto& entry : cases) answers.push_back(Call("value", {entry.first}));

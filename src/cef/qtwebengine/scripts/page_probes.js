@@ -37,7 +37,16 @@
     var getTime = Date.prototype.getTime;
     var tagOf = Object.prototype.toString;
     var opaque = { '[object RegExp]': 1, '[object ArrayBuffer]': 1, '[object SharedArrayBuffer]': 1 };
-    var time = function (value) {
+    // A property that throws as it is read counts as undefined.
+    var read = function (value, key) {
+        try {
+            return value[key];
+        } catch (e) {
+            return undefined;
+        }
+    };
+    // A Date's time; undefined for an object that only claims to be one.
+    var timeOf = function (value) {
         try {
             return getTime.call(value);
         } catch (e) {
@@ -46,34 +55,35 @@
     };
     // An array's items or an object's own enumerable properties, each carried.
     var copyOf = function (value, path) {
-        var list = Array.isArray(value);
-        var keys = list ? null : Object.keys(value);
-        var count = list ? value.length : keys.length;
-        var copy = list ? [] : Object.create(null);
-        for (var i = 0; i < count; ++i) {
-            var key = list ? i : keys[i];
-            var item;
-            try {
-                item = value[key];
-            } catch (e) {
-                item = undefined;
-            }
-            copy[key] = carry(item, path);
+        var copy;
+        if (Array.isArray(value)) {
+            copy = [];
+            for (var i = 0; i < value.length; ++i) copy.push(carry(read(value, i), path));
+            return copy;
+        }
+        copy = {};
+        var keys = Object.keys(value);
+        for (var k = 0; k < keys.length; ++k) {
+            var item = carry(read(value, keys[k]), path);
+            if (keys[k] === '__proto__')
+                Object.defineProperty(copy, keys[k], { value: item, enumerable: true, writable: true, configurable: true });
+            else copy[keys[k]] = item;
         }
         return copy;
     };
+    // Nothing here throws for a plain value: an exception costs V8 more than the rest of the copy.
     var carry = function (value, path) {
         var kind = typeof value;
         if (kind === 'number') return value - value === 0 ? value : null;
         if (kind === 'string' || kind === 'boolean' || value === null) return value;
-        if (kind !== 'object') return null;
-        var ms = time(value);
-        if (ms !== undefined) return ms - ms === 0 ? ms : null;
-        if (path.length >= MAX_DEPTH || path.indexOf(value) >= 0) return null;
+        if (kind !== 'object' || path.length >= MAX_DEPTH || path.indexOf(value) >= 0) return null;
         path.push(value);
         var copy;
         try {
-            copy = ArrayBuffer.isView(value) || opaque[tagOf.call(value)] ? value : copyOf(value, path);
+            var tag = tagOf.call(value);
+            var time = tag === '[object Date]' ? timeOf(value) : undefined;
+            if (time !== undefined) copy = time - time === 0 ? time : null;
+            else copy = ArrayBuffer.isView(value) || opaque[tag] ? value : copyOf(value, path);
         } catch (e) {
             copy = null;  // a revoked Proxy, a trap that throws
         }
