@@ -1,10 +1,12 @@
 // Sequential round trips host → page → host, in one of our pages against a plain Qt WebEngine host on
 // QWebChannel, both loaded side by side and measured in alternating blocks: the page answering through
-// the bridge, and a call whose return value comes back (runJavaScript's callback on the plain host).
+// the bridge, and a call whose return value comes back (runJavaScript's callback on the plain host): a
+// number, and a record of nested objects, lists and dates, which our host carries as a copy.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QVariantMap>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -29,7 +31,13 @@ void WaitFor(const bool& flag) {
     while (!flag && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// Our page: ping(i) answers through executeCefFunction, echo(i) returns i.
+// The record that record(i) returns: 40 entries with a date and a list each, under a few fields.
+const char kRecordScript[] =
+    "function record(i){var items=[];for(var k=0;k<40;++k)items.push({id:k,name:'item '+k,"
+    "at:new Date(1700000000000+k),tags:['a','b',k],price:k+0.5});"
+    "return {id:Number(i),title:'record',items:items,meta:{owner:'bench',made:new Date(0)}}}";
+
+// Our page: ping(i) answers through executeCefFunction, echo(i) returns i, record(i) a record with id i.
 class OakHost {
 public:
     OakHost() {
@@ -41,8 +49,8 @@ public:
         });
         bool loaded = false;
         QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&loaded] { loaded = true; });
-        page.Load("data:text/html,<title>rt</title><script>function ping(i){executeCefFunction('pong', i)}"
-                  "function echo(i){return Number(i)}</script>");
+        page.Load(QString("data:text/html,<title>rt</title><script>function ping(i){executeCefFunction('pong', i)}"
+                          "function echo(i){return Number(i)}") + kRecordScript + "</script>");
         WaitFor(loaded);
     }
     OakWebEngine::CWebEnginePage page;
@@ -57,7 +65,7 @@ public slots:
     void pong(int i) { answered = i; }
 };
 
-// A bare view: ping(i) answers through QWebChannel, echo(i) returns i.
+// A bare view: ping(i) answers through QWebChannel, echo(i) returns i, record(i) the same record.
 class PlainHost {
 public:
     PlainHost() {
@@ -70,7 +78,7 @@ public:
         QWebEngineScript script;
         script.setSourceCode(QString::fromUtf8(file.readAll()) +
                              "new QWebChannel(qt.webChannelTransport, function(c){window.host=c.objects.host;});"
-                             "function ping(i){host.pong(i)} function echo(i){return Number(i)}");
+                             "function ping(i){host.pong(i)} function echo(i){return Number(i)}" + kRecordScript);
         script.setInjectionPoint(QWebEngineScript::DocumentCreation);
         script.setWorldId(QWebEngineScript::MainWorld);
         view.page()->scripts().insert(script);
@@ -104,6 +112,17 @@ const std::vector<RoundTrip>& RoundTrips() {
          [](PlainHost& host, int i) {
              host.view.page()->runJavaScript(QString("echo('%1')").arg(i),
                                              [&host](const QVariant& value) { host.answered = value.toInt(); });
+         }},
+        {"record result round trip",
+         [](OakHost& host, int i) {
+             host.page.RunJavaScript("record", {QString::number(i)}, [&host](const QVariant& value) {
+                 host.answered = value.toMap().value("id").toInt();
+             });
+         },
+         [](PlainHost& host, int i) {
+             host.view.page()->runJavaScript(QString("record('%1')").arg(i), [&host](const QVariant& value) {
+                 host.answered = value.toMap().value("id").toInt();
+             });
          }},
     };
     return trips;

@@ -27,6 +27,18 @@ TEST(EngineLifecycle, RemoteDebugPortBoundsBeforeInit) {
     EXPECT_TRUE(engine->SetRemoteDebugPort(1024));
 }
 
+TEST(EngineLifecycle, LoadBeforeInitFailsAndMayBeRetried) {
+    oaktest::LogCapture log;
+    oaktest::PageWindow window;
+    const QString url = "data:text/html,<title>early</title>";
+    const std::string failed = "[OakWebEngine::CWebEnginePage::CreateWebPage]create web browser failed.url= " + url.toStdString();
+    EXPECT_FALSE(window.page()->Load(url));
+    EXPECT_FALSE(window.page()->Load(url));
+    const auto lines = log.WithBody(failed);
+    ASSERT_EQ(lines.size(), 2u) << "the second Load tried again";
+    EXPECT_EQ(lines[0].level, 5);
+}
+
 TEST(EngineLifecycle, InitStartsOnceAndFreezesSettings) {
     oaktest::LogCapture log;
     COakWebEngine* engine = COakWebEngine::Instance();
@@ -67,6 +79,7 @@ void ExpectPageCallsRefused(OakWebEngine::CWebEnginePage* page, const oaktest::L
     EXPECT_FALSE(page->DoCommand(OakWebEngine::PageCommandCanGoBack));
     page->RunJavaScript("f", {"x"});
     for (const char* function : functions) EXPECT_EQ(refusals(function), before[function] + 1) << function;
+    EXPECT_TRUE(log.Matching("create web browser failed").empty()) << "refused before any browser is asked for";
 }
 
 TEST(EngineLifecycle, UninitShutsDownRefusesPageCallsAndIsHarmlessRepeated) {

@@ -116,6 +116,34 @@ TEST_F(PageNavigation, LoadRefusalsAreLoggedWordForWord) {
                                 oaktest::DataUrl("page_basic.html").toStdString()));
 }
 
+TEST_F(PageNavigation, AnEmptyUrlCreatesTheBrowserOnAnEmptyDocumentAndLoadsNothing) {
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    QStringList loads;
+    QObject::connect(page, &CWebEnginePage::SignalLoadStart, [&] { loads << "start"; });
+    QObject::connect(page, &CWebEnginePage::SignalLoadEnd, [&] { loads << "end"; });
+    QObject::connect(page, &CWebEnginePage::SignalLoadError, [&](int, std::string, std::string) { loads << "error"; });
+    QSignalSpy created(page, &CWebEnginePage::SignalWebPageCreated);
+    EXPECT_TRUE(page->Load(QString("")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return created.count() == 1; }));
+    QVariant href;
+    page->RunJavaScript("(function () { return location.href; })", {}, [&](const QVariant& value) { href = value; });
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return href.isValid(); }));
+    EXPECT_EQ(href.toString(), "about:blank");
+    EXPECT_TRUE(loads.isEmpty()) << loads.join(",").toStdString();
+
+    const QString url = oaktest::DataUrl("page_basic.html");
+    ASSERT_TRUE(window.LoadAndWait(url));
+    loads.clear();
+    EXPECT_TRUE(page->Load(QString("")));
+    // A load that started now would be reported before a script sent after it answers.
+    href = QVariant();
+    page->RunJavaScript("(function () { return location.href; })", {}, [&](const QVariant& value) { href = value; });
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return href.isValid(); }));
+    EXPECT_EQ(href.toString(), url);
+    EXPECT_TRUE(loads.isEmpty()) << loads.join(",").toStdString();
+}
+
 TEST_F(PageNavigation, BeforeTheBrowserExistsCommandsFail) {
     oaktest::LogCapture log;
     oaktest::PageWindow window;

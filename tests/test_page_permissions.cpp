@@ -119,3 +119,23 @@ TEST_F(PagePermissions, TheHostMayAnswerLaterFromAnyThreadOrDropTheRequest) {
                             "[OakWebEngine::CCallBackPermissionRequest::~CCallBackPermissionRequest]Permission request "
                             "released unanswered; denied.origin:" + server_->Url("/").toStdString() + " features:4"));
 }
+
+TEST_F(PagePermissions, ScreenCaptureIsDeniedWithoutAskingTheHost) {
+    int asked = 0;
+    page()->RegisterPermissionRequest([&](Request request) {
+        ++asked;
+        request->Grant();
+    });
+    oaktest::LogCapture log;
+    // The screen as the standard asks for it, and as Chromium's own desktop source.
+    for (const char* feature : {"screen", "desktop"}) {
+        LoadFreshOrigin();
+        page()->RunJavaScript("ask", {feature});
+        EXPECT_NE(Answer(feature).toStdString(), "granted") << feature;
+        EXPECT_TRUE(log.HasBody(3, "OakWebEngine",
+                                "[CefPermissionHandler::OnShowPermissionPrompt]Screen capture is not offered to the "
+                                "client; denied.origin:" + server_->Url("/").toStdString()))
+            << feature;
+    }
+    EXPECT_EQ(asked, 0);
+}

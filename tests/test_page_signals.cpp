@@ -60,6 +60,7 @@ TEST_F(PageSignals, LoadingReportsStateTitleAddressIconsAndEnd) {
     CWebEnginePage* page = window.page();
     QStringList order;
     QVector<QString> icons = {"unset"};
+    QString icons_type;
     bool signals_on_gui_thread = true;
     auto note = [&](const QString& what) {
         order << what;
@@ -74,6 +75,7 @@ TEST_F(PageSignals, LoadingReportsStateTitleAddressIconsAndEnd) {
     QObject::connect(page, &CWebEnginePage::SignalFaviconURLChange, [&](QVariant value) {
         note("icons");
         icons = value.value<QVector<QString>>();
+        icons_type = value.typeName();
     });
     QObject::connect(page, &CWebEnginePage::SignalLoadEnd, [&] { note("end"); });
 
@@ -88,6 +90,8 @@ TEST_F(PageSignals, LoadingReportsStateTitleAddressIconsAndEnd) {
     EXPECT_LT(order.indexOf("start"), order.indexOf("end"));
     const QString base = url.left(url.lastIndexOf('/') + 1);
     EXPECT_EQ(icons, (QVector<QString>{base + "icon-a.png", base + "icon-b.ico", base + "touch.png"}));
+    // On Qt 6 the two are one type, which Qt names QStringList.
+    EXPECT_EQ(icons_type, QT_VERSION_MAJOR >= 6 ? "QStringList" : "QVector<QString>");
 
     // Handler callbacks log on the runtime's UI thread, never on the GUI thread.
     const auto starts = log.WithBody("[OakWebEngine::CClientHandler::OnLoadStart][Start] [url]=" + url.toStdString() + " ");

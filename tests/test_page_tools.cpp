@@ -247,17 +247,23 @@ TEST_F(PdfPrinting, AnUnwritablePathIsReportedAndLeavesNoFile) {
 }
 
 TEST_F(PdfPrinting, APrintUnderWayWhenThePageGoesStillCompletes) {
-    ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("page_tools.html")));
-    const auto printed = Print(Path("last.pdf"), kA4);
-    const auto queued = Print(Path("queued.pdf"), kA4);
-    // Qt has started printing once the request has reached the page.
-    QCoreApplication::processEvents();
-    window_->DestroyPage();
-    ASSERT_TRUE(Wait(printed) && Wait(queued));
-    EXPECT_TRUE(printed->ok);
-    EXPECT_FALSE(queued->ok);
-    EXPECT_TRUE(PdfText(Path("last.pdf")).contains("Birch and beech"));
-    EXPECT_EQ(Files(), QStringList{"last.pdf"});
+    // The page goes once Qt has started printing, and in the same turn as the request ("print and close").
+    for (const bool turn_between : {true, false}) {
+        SCOPED_TRACE(turn_between ? "a turn between" : "the same turn");
+        if (!window_->page()) window_ = std::make_unique<oaktest::PageWindow>(800, 600);
+        ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("page_tools.html")));
+        const QString last = turn_between ? "last.pdf" : "closing.pdf";
+        const auto printed = Print(Path(last), kA4);
+        const auto queued = Print(Path("queued.pdf"), kA4);
+        if (turn_between) QCoreApplication::processEvents();
+        window_->DestroyPage();
+        ASSERT_TRUE(Wait(printed) && Wait(queued));
+        EXPECT_TRUE(printed->ok);
+        EXPECT_FALSE(queued->ok);
+        EXPECT_TRUE(PdfText(Path(last)).contains("Birch and beech"));
+        EXPECT_FALSE(QFile::exists(Path("queued.pdf")));
+    }
+    EXPECT_EQ(Files(), (QStringList{"closing.pdf", "last.pdf"}));
 }
 
 TEST_F(PdfPrinting, PrintingIsRefusedWithoutABrowserOrAPath) {

@@ -101,11 +101,43 @@ TEST_F(ScriptResults, EachKindOfValueComesBack) {
         {"resolved", "'settled'"},
         {"later", "{done=[int:1,int:2]}"},
         {"awaited", "'after await'"},
+        {"date", "int:1234"},
+        {"lateDate", "double:1.7e+12"},
+        {"badDate", "null"},
+        {"dates", "{at=double:1.7e+12,list=[int:1234]}"},
+        {"settledDate", "int:1234"},
+        {"holes", "{b=null,f=null,i=null,k=int:1,n=null,s=null}"},
+        {"listHoles", "[null,null,null,int:2]"},
+        {"cycle", "{list=[null],name='a',self=null}"},
+        {"shared", "{x={d=int:1234},y={d=int:1234}}"},
+        {"ownProto", "{__proto__={at=int:0},d=int:1}"},
+        {"claimsDate", "{a=int:1}"},
     };
     std::vector<std::shared_ptr<Answers>> answers;
     for (const auto& entry : cases) answers.push_back(Call("value", {entry.first}));
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(Describe(Answer(answers[i])), cases[i].second) << cases[i].first.toStdString();
+}
+
+// `levels` lists ([..]) or maps ({k=..}) around `inner`, as DescribeValue gives them.
+std::string Nested(int levels, const std::string& kind, const std::string& inner) {
+    std::string text = inner;
+    for (int i = 0; i < levels; ++i) text = kind == "list" ? "[" + text + "]" : "{k=" + text + "}";
+    return text;
+}
+
+TEST_F(ScriptResults, DeepValuesAreCutWithANullAndTheRendererLives) {
+    // Qt 5's Chromium ends a renderer whose answer nests more than about 24 maps.
+    const int limit = QT_VERSION_MAJOR >= 6 ? 98 : 22;
+    ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("script_results.html")));
+    for (const std::string kind : {"map", "list"}) {
+        const QString name = QString::fromStdString(kind);
+        EXPECT_EQ(Describe(Answer(Call("deep", {QString::number(limit), name}))), Nested(limit, kind, "int:1")) << kind;
+        for (int levels : {limit + 1, 300})
+            EXPECT_EQ(Describe(Answer(Call("deep", {QString::number(levels), name}))), Nested(limit, kind, "null"))
+                << kind << " " << levels;
+    }
+    EXPECT_EQ(Describe(Answer(Call("whoami", {}))), "'Script results'");
 }
 
 TEST_F(ScriptResults, ParametersAreEscapedAsForRunJavaScript) {

@@ -116,12 +116,17 @@ public:
      * SignalWebPageCreated() every further Load() is refused. Later calls navigate the existing browser
      * (level 3, "Load web browser successed,url= ...").
      *
+     * An empty URL (QString(""), not a null one) is accepted and loads nothing: the first call creates
+     * the browser on an empty document (SignalWebPageCreated() follows, and RunJavaScript() runs in that
+     * document), a later call leaves the page as it is. No load signal follows either.
+     *
      * @param url the URL to load.
      * @return false, with a level-3 log line naming the reason, for a null URL ("url is null"), while
      *     the browser is being created ("browser is creating") or when the browser has no main frame;
-     *     false with a level-5 line "create web browser failed.url= ..." when the engine refuses to
-     *     create a browser (it was not started, or has been shut down), after which a later Load() may
-     *     try again.
+     *     false with a level-4 line "Refused, the engine is shut down." after COakWebEngine::UninitImp(),
+     *     as for every call that reaches the browser; false with a level-5 line "create web browser
+     *     failed.url= ..." when the engine refuses to create a browser (COakWebEngine::Init() has not
+     *     succeeded), after which a later Load() may try again.
      */
     bool Load(const QString& url);
 
@@ -202,10 +207,13 @@ public:
      * The call text, the escaping of the parameters and the log lines are those of RunJavaScript().
      * `callback` runs once, on the GUI thread, with the value converted as Qt converts a script's
      * value: a string as a QString; a number as an int when it is integral and in the 32-bit range,
-     * otherwise as a double (a Date as its milliseconds); a boolean as a bool; an array as a
-     * QVariantList; an object as a QVariantMap of its own enumerable properties. undefined and null,
-     * at the top or inside arrays and objects, arrive as a valid null QVariant
-     * (QVariant::fromValue(nullptr)); so do values Qt cannot carry (functions, NaN, Infinity).
+     * otherwise as a double; a Date as its milliseconds since 1970 (UTC), a number like any other; a
+     * boolean as a bool; an array as a QVariantList; an object as a QVariantMap of its own enumerable
+     * properties. undefined and null, at the top or inside arrays and objects, arrive as a valid null
+     * QVariant (QVariant::fromValue(nullptr)); so do values Qt cannot carry (functions, symbols, NaN,
+     * Infinity, an invalid Date), an object that contains itself where it recurs, and whatever lies
+     * more than 98 arrays or objects deep (22 on Qt 5, whose Chromium ends a renderer that answers with
+     * deeper values). An object's property with such a value is kept, as null.
      * When the function returns a Promise (or another object with a `then` method, such as the result
      * of an async function), the value it settles with is delivered, however long it takes.
      *
@@ -334,8 +342,9 @@ public:
      * missing directory, a directory in the way, no permission). The file is written whole or not at
      * all: no partial file is ever left at `path`, and a file already there is replaced only by a
      * complete PDF. Failures are logged at level 5 with the reason. Requests made one after the other
-     * are printed one after the other. A request under way when the page is destroyed still completes;
-     * `callback` may thus run after the page is gone. The page is printed as it is at that moment, with
+     * are printed one after the other. A request under way when the page is destroyed still completes,
+     * even one made just before, in the same event-loop turn ("print and close"); requests waiting
+     * behind it get false. `callback` may thus run after the page is gone. The page is printed as it is at that moment, with
      * its print styles applied and its iframes included; a page still loading prints what it has so
      * far. Logs the path at level 3.
      * @param path where to write the file, in the file system's encoding; relative paths are relative to
@@ -650,8 +659,9 @@ signals:
      * (`<link rel="icon">`, "apple-touch-icon" and "apple-touch-icon-precomposed"), in document order;
      * the vector is empty when the document names none (a browser would then try "/favicon.ico").
      * Links that scripts add later are not reported. Read it with
-     * `value<QVector<QString>>()` on the argument; the type is registered with Qt as
-     * "QVector<QString>".
+     * `value<QVector<QString>>()` on the argument, on both Qt majors. The QVariant's typeName() is
+     * "QVector<QString>" on Qt 5 and "QStringList" on Qt 6, where QVector<QString> and QStringList are
+     * one type (so toStringList() reads it there too).
      */
     void SignalFaviconURLChange(QVariant);
 

@@ -50,7 +50,7 @@ void BrowserImpl::PrintToPDF(const CefString& path, const CefPdfPrintSettings& s
     const QString file = FromCef(path);
     const QPageLayout layout = PageLayout(settings);
     std::shared_ptr<BrowserState> state = state_;
-    PostToGui([state, file, path, layout, callback] {
+    auto print = [state, file, path, layout, callback] {
         if (!state->adapter) {
             CEFRT_LOG(4, kPrint, "The browser has closed; nothing printed to %s.", file.toStdString().c_str());
             Answer(callback, path, false);
@@ -65,7 +65,10 @@ void BrowserImpl::PrintToPDF(const CefString& path, const CefPdfPrintSettings& s
         state->adapter->PrintToPdf(layout, [file, path, callback](const QByteArray& pdf) {
             Answer(callback, path, WritePdf(file, pdf));
         });
-    });
+    };
+    // On the GUI thread the print starts at once: a browser closed in the same turn still has it under way.
+    if (OnGuiThread()) print();
+    else PostToGui(print);
 }
 
 }  // namespace cefrt

@@ -34,6 +34,14 @@ constexpr qint64 kChannelArgsLimit = qint64(1) << 30;
 constexpr qint64 kChannelArgsLimit = qint64(1) << 25;
 #endif
 
+// How many arrays and objects deep a script's value is carried. Qt 6 reads 99 levels; Qt 5's Chromium ends
+// the renderer that answers with more than about 24 (measured: 23 nested objects pass, 24 do not).
+#if QT_VERSION_MAJOR >= 6
+constexpr int kResultDepthLimit = 98;
+#else
+constexpr int kResultDepthLimit = 22;
+#endif
+
 // The bridge protocol's names as a script statement: var PROTOCOL = {...};
 QString ProtocolDeclaration() {
     QJsonObject names;
@@ -68,7 +76,7 @@ QString IconUrlsProbe() {
 }
 
 QString ResultHelperScript() {
-    static const QString probe = Probe(QStringLiteral("RESULT_HELPER"));
+    static const QString probe = Probe(QStringLiteral("RESULT_HELPER")).arg(kResultDepthLimit);
     return probe;
 }
 

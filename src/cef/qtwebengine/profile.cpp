@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include <OakBase/VrexFormatLog.h>
 
@@ -37,6 +38,9 @@ QWebEngineProfile* Engine::Profile() {
     profile->setCachePath(storage);
     profile->setPersistentStoragePath(storage);
     if (!runtime.locale.isEmpty()) profile->setHttpAcceptLanguage(runtime.locale);
+    // Without it Qt refuses screen capture unheard; with it each request reaches the page's permission
+    // handling, which denies and logs it.
+    profile->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     new DownloadManager(profile);  // owned by the profile
     return profile;
 }

@@ -28,6 +28,68 @@
             return 'an exception that cannot be described';
         }
     };
+    // Qt hands a Date over in seconds and drops an object's properties it cannot carry (undefined, a
+    // function, a symbol, a number that is not finite): the value goes as a copy with a Date as its
+    // milliseconds and each of those as null. A cycle gives null, as Qt does, and so does what lies deeper
+    // than the engine carries; binary data and regular expressions go as they are, as Qt reads none of
+    // their properties.
+    var MAX_DEPTH = %1;
+    var getTime = Date.prototype.getTime;
+    var tagOf = Object.prototype.toString;
+    var opaque = { '[object RegExp]': 1, '[object ArrayBuffer]': 1, '[object SharedArrayBuffer]': 1 };
+    // A property that throws as it is read counts as undefined.
+    var read = function (value, key) {
+        try {
+            return value[key];
+        } catch (e) {
+            return undefined;
+        }
+    };
+    // A Date's time; undefined for an object that only claims to be one.
+    var timeOf = function (value) {
+        try {
+            return getTime.call(value);
+        } catch (e) {
+            return undefined;
+        }
+    };
+    // An array's items or an object's own enumerable properties, each carried.
+    var copyOf = function (value, path) {
+        var copy;
+        if (Array.isArray(value)) {
+            copy = [];
+            for (var i = 0; i < value.length; ++i) copy.push(carry(read(value, i), path));
+            return copy;
+        }
+        copy = {};
+        var keys = Object.keys(value);
+        for (var k = 0; k < keys.length; ++k) {
+            var item = carry(read(value, keys[k]), path);
+            if (keys[k] === '__proto__')
+                Object.defineProperty(copy, keys[k], { value: item, enumerable: true, writable: true, configurable: true });
+            else copy[keys[k]] = item;
+        }
+        return copy;
+    };
+    // Nothing here throws for a plain value: an exception costs V8 more than the rest of the copy.
+    var carry = function (value, path) {
+        var kind = typeof value;
+        if (kind === 'number') return value - value === 0 ? value : null;
+        if (kind === 'string' || kind === 'boolean' || value === null) return value;
+        if (kind !== 'object' || path.length >= MAX_DEPTH || path.indexOf(value) >= 0) return null;
+        path.push(value);
+        var copy;
+        try {
+            var tag = tagOf.call(value);
+            var time = tag === '[object Date]' ? timeOf(value) : undefined;
+            if (time !== undefined) copy = time - time === 0 ? time : null;
+            else copy = ArrayBuffer.isView(value) || opaque[tag] ? value : copyOf(value, path);
+        } catch (e) {
+            copy = null;  // a revoked Proxy, a trap that throws
+        }
+        path.pop();
+        return copy;
+    };
     // A Promise's settled answer, by the slot its call was given. A page can only take its own answers,
     // which it could as well never settle; the new document that ends this one fails the calls first.
     var kept = Object.create(null);
@@ -52,10 +114,10 @@
         var kind = typeof value;
         // A finite number, a string or a boolean comes back bare: carrying a map costs the trip more.
         if (kind === 'string' || kind === 'boolean' || (kind === 'number' && value - value === 0)) return value;
-        if (typeof then !== 'function') return { v: value };
+        if (typeof then !== 'function') return { v: carry(value, []) };
         var slot = nextSlot++;
         try {
-            then.call(value, function (v) { kept[slot] = { v: v }; }, function (e) { kept[slot] = { e: describe(e) }; });
+            then.call(value, function (v) { kept[slot] = { v: carry(v, []) }; }, function (e) { kept[slot] = { e: describe(e) }; });
         } catch (e) {
             return { e: describe(e) };
         }
