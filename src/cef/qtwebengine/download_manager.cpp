@@ -54,9 +54,18 @@ void DownloadManager::OnDownloadRequested(DownloadRequest* item) {
         return;
     }
     const uint32_t id = item->id();
+    // Chromium resumes a broken download as a new request of the same id; the client decided once.
+    if (DownloadJob* job = FindJob(id)) {
+        job->OnResumed(item);
+        return;
+    }
+    if (ended_.count(id)) return;
     auto* job = new DownloadJob(item, owner->browser(), work_root_->filePath(QString::number(id)), this);
     jobs_[id] = job;
-    connect(job, &QObject::destroyed, this, [this, id] { jobs_.erase(id); });
+    connect(job, &QObject::destroyed, this, [this, id] {
+        jobs_.erase(id);
+        ended_.insert(id);
+    });
 }
 
 }  // namespace cefrt
