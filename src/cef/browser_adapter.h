@@ -85,6 +85,8 @@ BrowserAdapter* CreateBrowser(CefRefPtr<BrowserImpl> browser, QWidget* parent, c
                               const CefBrowserSettings& settings);
 // Closes every browser and releases the engine's profile; GUI thread.
 void Shutdown();
+// Deletes the partial downloads an earlier process left in `storage_dir`, a directory this one holds.
+void RemoveLeftDownloads(const QString& storage_dir);
 // The running download `id`, or null once it has ended; GUI thread.
 DownloadControl* FindDownload(uint32_t id);
 

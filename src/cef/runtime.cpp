@@ -128,6 +128,12 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
 
     const QString cache = FromCef(settings.cache_path);
     runtime.cache_dir = QDir(cache.isEmpty() ? QStringLiteral("./cache/") : cache).absolutePath();
+    runtime.storage = std::make_unique<StorageLock>(runtime.cache_dir);
+    if (runtime.storage->path() != runtime.cache_dir)
+        CEFRT_LOG(3, kInit, "%s is in use by another process; this one stores in %s.",
+                  runtime.cache_dir.toStdString().c_str(), runtime.storage->path().toStdString().c_str());
+    // No other process uses this directory now: what is left in it, a host that did not shut down left.
+    if (runtime.storage->held()) engine::RemoveLeftDownloads(runtime.storage->path());
 
     runtime.ui.Start();
     runtime.running = true;
@@ -141,7 +147,10 @@ void CefShutdown() {
     Runtime& runtime = Runtime::Get();
     if (!runtime.running) return;
     runtime.running = false;
-    if (OnGuiThread()) engine::Shutdown();
+    if (OnGuiThread()) {
+        engine::Shutdown();
+        runtime.storage.reset();
+    }
     runtime.ui.Stop();
     if (OnGuiThread()) {
         delete runtime.gui_context.data();

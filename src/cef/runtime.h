@@ -2,11 +2,13 @@
 
 #include <cassert>
 #include <functional>
+#include <memory>
 
 #include <QPointer>
 #include <QString>
 
 #include "cef/cef_app.h"
+#include "storage_lock.h"
 #include "ui_thread.h"
 
 namespace cefrt {
@@ -21,6 +23,7 @@ struct Runtime {
     UiThread ui;
     QPointer<QObject> gui_context;       // lives on the GUI thread; queued tasks run through it
     QString cache_dir;
+    std::unique_ptr<StorageLock> storage;  // the cache directory this process stores in, from start to shutdown
 };
 
 // Runs `task` later on the GUI thread; dropped when the runtime is not running.

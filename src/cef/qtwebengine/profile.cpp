@@ -28,11 +28,7 @@ Engine& Engine::Get() {
 QWebEngineProfile* Engine::Profile() {
     if (profile) return profile;
     const Runtime& runtime = Runtime::Get();
-    storage_lock = std::make_unique<StorageLock>(runtime.cache_dir);
-    const QString storage = storage_lock->path();
-    if (storage != runtime.cache_dir)
-        CEFRT_LOG(3, "cef::Runtime::Profile", "%s is in use by another process; this one stores in %s.",
-                  runtime.cache_dir.toStdString().c_str(), storage.toStdString().c_str());
+    const QString storage = runtime.storage->path();
     profile = new QWebEngineProfile(QStringLiteral("OakWebEngine"));
     profile->setCachePath(storage);
     profile->setPersistentStoragePath(storage);
@@ -74,7 +70,6 @@ void Shutdown() {
     PdfPrinter::FinishAll(10000);
     delete engine.profile;
     engine.profile = nullptr;
-    engine.storage_lock.reset();
 }
 
 DownloadControl* FindDownload(uint32_t id) {
