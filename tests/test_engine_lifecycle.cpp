@@ -6,6 +6,9 @@
 #include <string>
 #include <thread>
 
+#include <QCoreApplication>
+#include <QVariant>
+
 #include "OakTest.h"
 
 using OakWebEngine::COakWebEngine;
@@ -75,8 +78,22 @@ TEST(EngineLifecycle, UninitShutsDownRefusesPageCallsAndIsHarmlessRepeated) {
     oaktest::LogCapture log;
     {
         oaktest::PageWindow window;
-        ASSERT_TRUE(window.LoadAndWait("data:text/html,<title>alive</title>"));
-        engine->UninitImp();  // with a page alive
+        ASSERT_TRUE(window.LoadAndWait(
+            "data:text/html,<title>alive</title><script>function waitForever() { return new Promise(() => {}); }</script>"));
+        int answers = 0;
+        QVariant answer = "none yet";
+        window.page()->RunJavaScript("waitForever", {}, [&](const QVariant& value) {
+            ++answers;
+            answer = value;
+        });
+        engine->UninitImp();  // with a page alive and a call waiting
+        {
+            SCOPED_TRACE("the waiting call's failure comes from the event loop after shutdown");
+            EXPECT_EQ(answers, 0);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(answers, 1);
+            EXPECT_FALSE(answer.isValid());
+        }
         {
             SCOPED_TRACE("a page that has a browser");
             ExpectPageCallsRefused(window.page(), log);

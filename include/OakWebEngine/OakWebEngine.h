@@ -116,6 +116,13 @@ public:
      * thread. Logs "Uninit succeed." at level 3, on every call. Harmless without Init() and when called
      * again. The engine cannot be started again in the same process.
      *
+     * Callbacks of CWebEnginePage::RunJavaScript() and CWebEnginePage::PrintToPdf() that are still
+     * waiting get their answer during UninitImp() (a script call fails with an invalid QVariant),
+     * queued to the event loop, not called inside it: they run at the next processing of events after
+     * it returns
+     * (QCoreApplication::processEvents(), or exec() going on). A host that destroys its QApplication
+     * right after UninitImp() without processing events never receives them.
+     *
      * A host that does not call it gets the same shutdown when its QApplication is destroyed.
      */
     void UninitImp();

@@ -380,9 +380,17 @@ public:
      * Called on the engine's UI thread (not the GUI thread), with a new handle for each report: one
      * when StartDownload() was called, one as data arrives, one on each pause and resume, and a last one
      * in which CCallBackDownloadUpdatedInterface::IsInProgress() is false: with IsComplete() true once
-     * the file is at its path, false when the download was cancelled, was interrupted, or its file
-     * could not be moved there (logged at level 5). No report comes before the decision; when the
-     * whole file had arrived while the host decided, the last report is the only one.
+     * the file is at its path, false when the download was cancelled or failed. A failure is logged
+     * at level 5 with its reason ("The download of URL failed: REASON."): the connection ended before
+     * every declared byte had arrived, the file could not be written at its path (a full disk: nothing
+     * is left there), or the connection broke a sixth time. No report comes before the decision; when
+     * the whole file had arrived while the host decided, the last report is the only one.
+     *
+     * A connection that breaks is resumed at once, from the byte where it broke when the server allows
+     * it (an ETag or Last-Modified and range requests), otherwise from the start, up to five times;
+     * the download keeps its decision and path. The last report of a download that cannot be resumed
+     * follows the end of its sixth connection, with no timer in between. A server that stops sending
+     * but keeps the connection open leaves the download in progress at speed 0 until it is cancelled.
      * @param func the progress function; an empty function removes the earlier one.
      * @note Register before the first Load() and leave the function in place while downloads can occur.
      */
