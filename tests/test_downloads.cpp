@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <sys/mount.h>
@@ -489,6 +491,30 @@ TEST_F(Downloads, DestroyedPageHearsNothingMore) {
     oaktest::Spin(3000);
     EXPECT_EQ(late_calls.load(), 0);
     EXPECT_NE(FileSha256(target), Sha256(body));
+}
+
+// The host's functions run with no lock of the engine's held: destroying the page does not wait for one
+// that waits for the GUI thread.
+TEST_F(Downloads, AHostFunctionMayWaitForTheGuiThread) {
+    const QByteArray body = RandomBytes(1 << 20);
+    oaktest::HttpServer server;
+    server.Route("/waiting.bin", Attachment(body, "waiting.bin"));
+    std::atomic<bool> deciding{false}, page_gone{false}, returned{false}, gave_up{false};
+    page()->RegisterBeforeDownload([&](std::shared_ptr<CCallBackBeforeDownloadInterface>) {
+        deciding = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!page_gone && waited.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gave_up = !page_gone;
+        returned = true;
+    });
+    ASSERT_TRUE(page()->Load(server.Url("/waiting.bin")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return deciding.load(); }));
+
+    window_->DestroyPage();
+    page_gone = true;
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return returned.load(); }));
+    EXPECT_FALSE(gave_up);
 }
 
 // Sets an environment variable for its life, then puts the old value back.

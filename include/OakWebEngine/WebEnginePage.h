@@ -358,7 +358,10 @@ public:
      * When the page starts a download (a link with a download attribute, a response with
      * "Content-Disposition: attachment", a type the page cannot show), `func` is called once with a
      * decision handle, on the engine's UI thread, not the GUI thread: it must not touch widgets (post
-     * to the GUI thread with QMetaObject::invokeMethod()) and must not wait for the GUI thread.
+     * to the GUI thread with QMetaObject::invokeMethod()) and must not wait for the GUI thread. It runs
+     * with no lock of the engine's held, so the page can be destroyed meanwhile: the destructor does
+     * not wait for a call under way, which may end after it; `func` must not use the page unless the
+     * host knows it still exists.
      *
      * The host calls CCallBackBeforeDownloadInterface::StartDownload() with the file's path, at once
      * or later from a copy of the shared pointer it kept, from any thread. When the last copy of the
@@ -377,7 +380,8 @@ public:
     /**
      * @brief Sets the function that receives the progress reports of this page's downloads.
      *
-     * Called on the engine's UI thread (not the GUI thread), with a new handle for each report: one
+     * Called on the engine's UI thread (not the GUI thread), with no lock held, as the function of
+     * RegisterBeforeDownload() is, with a new handle for each report: one
      * when StartDownload() was called, one as data arrives, one on each pause and resume, and a last one
      * in which CCallBackDownloadUpdatedInterface::IsInProgress() is false: with IsComplete() true once
      * the file is at its path, false when the download was cancelled or failed. A failure is logged
