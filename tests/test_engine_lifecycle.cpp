@@ -72,6 +72,30 @@ void ExpectPageCallsRefused(OakWebEngine::CWebEnginePage* page, const oaktest::L
     for (const char* function : functions) EXPECT_EQ(refusals(function), before[function] + 1) << function;
 }
 
+// A shutdown from another thread could not close the browsers: it is refused, and the engine runs on.
+TEST(EngineLifecycle, CallsFromAnotherThreadAreRefused) {
+    COakWebEngine* engine = COakWebEngine::Instance();
+    engine->Init(OakWebEngine::EngineTypeChromium);  // false when an earlier case started it
+    oaktest::LogCapture log;
+    bool started = true, port_set = true;
+    std::thread([&] {
+        engine->UninitImp();
+        started = engine->Init(OakWebEngine::EngineTypeChromium);
+        port_set = engine->SetRemoteDebugPort(9444);
+        engine->SetLanguage("fr");
+    }).join();
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(port_set);
+    for (const char* function : {"UninitImp", "Init", "SetRemoteDebugPort", "SetLanguage"}) {
+        const std::string body =
+            std::string("[OakWebEngine::COakWebEngine::") + function + "]Refused, called from another thread than the GUI thread.";
+        EXPECT_TRUE(log.HasBody(4, "OakWebEngine", body)) << function;
+    }
+    EXPECT_TRUE(log.WithBody("[OakWebEngine::COakWebEngine::UninitImp] Uninit succeed.").empty());
+    oaktest::PageWindow window;
+    EXPECT_TRUE(window.LoadAndWait("data:text/html,<title>still running</title>"));
+}
+
 TEST(EngineLifecycle, UninitShutsDownRefusesPageCallsAndIsHarmlessRepeated) {
     COakWebEngine* engine = COakWebEngine::Instance();
     engine->Init(OakWebEngine::EngineTypeChromium);  // false when an earlier case started it

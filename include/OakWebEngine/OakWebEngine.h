@@ -41,7 +41,10 @@ class COakWebEnginePrivate;
  * switch the remote debugging port on or off without a rebuild (see Init()).
  *
  * Threads: call every function of this class on the GUI thread; only Instance() is safe to call from
- * several threads at once. The class has no signals.
+ * several threads at once. Once the QApplication exists, Init(), UninitImp() and the setters called
+ * from another thread are refused: they log "Refused, called from another thread than the GUI
+ * thread." at level 4 and change nothing (Init() and SetRemoteDebugPort() return false). The class has
+ * no signals.
  *
  * Log lines go through the log sink of libOakBase (Oak::Base::details::VrexFormatLog) with the module
  * name "OakWebEngine": level 3 for events, 4 for refused requests, 5 for failures.

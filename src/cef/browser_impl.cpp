@@ -240,8 +240,8 @@ void BrowserImpl::CloseDevTools() {
 }
 
 bool BrowserImpl::HasDevTools() {
-    if (!OnGuiThread()) return false;
-    return state_->adapter && state_->adapter->HasDevTools();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return !state_->closed && state_->devtools_open;
 }
 
 void BrowserImpl::SetZoomFactor(double zoom_factor) {

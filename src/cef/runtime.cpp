@@ -28,8 +28,9 @@ bool OnGuiThread() {
 }
 
 void PostToGui(std::function<void()> task) {
-    QObject* context = Runtime::Get().gui_context.data();
-    if (context) QMetaObject::invokeMethod(context, std::move(task), Qt::QueuedConnection);
+    Runtime& runtime = Runtime::Get();
+    std::lock_guard<std::mutex> lock(runtime.gui_mutex);
+    if (runtime.gui_context) QMetaObject::invokeMethod(runtime.gui_context, std::move(task), Qt::QueuedConnection);
 }
 
 namespace {
@@ -124,7 +125,10 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
 
     runtime.ignore_certificate_errors = settings.ignore_certificate_errors != 0;
     runtime.locale = locale;
-    runtime.gui_context = new QObject();
+    {
+        std::lock_guard<std::mutex> lock(runtime.gui_mutex);
+        runtime.gui_context = new QObject();
+    }
 
     const QString cache = FromCef(settings.cache_path);
     runtime.cache_dir = QDir(cache.isEmpty() ? QStringLiteral("./cache/") : cache).absolutePath();
@@ -145,17 +149,19 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
 void CefShutdown() {
     using namespace cefrt;
     Runtime& runtime = Runtime::Get();
-    if (!runtime.running) return;
-    runtime.running = false;
+    if (!runtime.running.exchange(false)) return;
     if (OnGuiThread()) {
         engine::Shutdown();
         runtime.storage.reset();
     }
     runtime.ui.Stop();
-    if (OnGuiThread()) {
-        delete runtime.gui_context.data();
+    QObject* context = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(runtime.gui_mutex);
+        std::swap(context, runtime.gui_context);
     }
-    runtime.gui_context = nullptr;
+    // Tasks still queued to it go with it.
+    if (OnGuiThread()) delete context;
 }
 
 void CefEnableHighDPISupport() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <functional>
 #include <memory>
+#include <mutex>
 
-#include <QPointer>
+#include <QObject>
 #include <QString>
 
 #include "cef/cef_app.h"
@@ -17,11 +19,13 @@ namespace cefrt {
 struct Runtime {
     static Runtime& Get();
 
-    bool running = false;
+    std::atomic<bool> running{false};  // read on any thread (browsers may be created from any)
     bool ignore_certificate_errors = false;
     QString locale;
     UiThread ui;
-    QPointer<QObject> gui_context;       // lives on the GUI thread; queued tasks run through it
+    // Lives on the GUI thread; queued tasks run through it. Any thread posts while CefShutdown deletes it.
+    std::mutex gui_mutex;
+    QObject* gui_context = nullptr;
     QString cache_dir;
     std::unique_ptr<StorageLock> storage;  // the cache directory this process stores in, from start to shutdown
 };

@@ -197,18 +197,21 @@ void BrowserView::ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, co
         return;
     }
     devtools_ = new BrowserView(tools, parent, geometry, settings, page_);
+    SetDevToolsOpen(true);
+    connect(devtools_, &QObject::destroyed, this, [this] { SetDevToolsOpen(false); });
     NotifyClient(tools, &CefClient::GetLifeSpanHandler,
                  [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnAfterCreated(b.get()); });
     devtools_->Start(QUrl());
     devtools_->Show();
 }
 
-void BrowserView::CloseDevTools() {
-    if (devtools_) devtools_->Close();
+void BrowserView::SetDevToolsOpen(bool open) {
+    std::lock_guard<std::mutex> lock(browser_->state()->mutex);
+    browser_->state()->devtools_open = open;
 }
 
-bool BrowserView::HasDevTools() const {
-    return !devtools_.isNull();
+void BrowserView::CloseDevTools() {
+    if (devtools_) devtools_->Close();
 }
 
 }  // namespace cefrt
