@@ -68,6 +68,15 @@ oaktest::HttpServer::Response Attachment(const QByteArray& body, const QByteArra
     return response;
 }
 
+// Serves `body` at `path` with the Content-Disposition header `disposition`, and loads it.
+bool LoadAttachment(OakWebEngine::CWebEnginePage* page, oaktest::HttpServer& server, const QByteArray& path,
+                    const QByteArray& body, const QByteArray& disposition) {
+    oaktest::HttpServer::Response response = Attachment(body, QByteArray());
+    response.headers = {{"Content-Disposition", disposition}};
+    server.Route(path, response);
+    return page->Load(server.Url(path));
+}
+
 // Serves one attachment a chunk per tick, only as fast as the client reads, so a download lasts seconds.
 class SlowAttachmentServer {
 public:
@@ -562,12 +571,8 @@ TEST_F(Downloads, SuggestedNameIsABareFileNameThatStaysInItsDirectory) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.disposition.toStdString());
-        const QByteArray path = "/file" + QByteArray::number(int(i));
-        oaktest::HttpServer::Response response = Attachment(body, QByteArray());
-        response.headers = {{"Content-Disposition", c.disposition}};
-        server.Route(path, response);
         DownloadHost host(page(), QString());
-        ASSERT_TRUE(page()->Load(server.Url(path)));
+        ASSERT_TRUE(LoadAttachment(page(), server, "/file" + QByteArray::number(int(i)), body, c.disposition));
         ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Decisions() == 1; }));
 
         CCallBackBeforeDownloadInterface decision = host.Decision();
@@ -613,12 +618,8 @@ TEST_F(Downloads, NamesTheLibraryChoosesReplaceNothingAndFitTheFileSystem) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name.toStdString());
-        const QByteArray path = "/named" + QByteArray::number(int(i));
-        oaktest::HttpServer::Response response = Attachment(body, QByteArray());
-        response.headers = {{"Content-Disposition", c.disposition}};
-        server.Route(path, response);
         DownloadHost host(page(), QString());
-        ASSERT_TRUE(page()->Load(server.Url(path)));
+        ASSERT_TRUE(LoadAttachment(page(), server, "/named" + QByteArray::number(int(i)), body, c.disposition));
         ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Decisions() == 1; }));
         host.Decision().StartDownload("");
         ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 30000));

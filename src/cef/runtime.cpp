@@ -27,10 +27,20 @@ bool OnGuiThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+bool RequireGuiThread(const char* function) {
+    if (OnGuiThread()) return true;
+    CEFRT_LOG(5, function, "Called off the GUI thread; refused.");
+    return false;
+}
+
 void PostToGui(std::function<void()> task) {
     Runtime& runtime = Runtime::Get();
     std::lock_guard<std::mutex> lock(runtime.gui_mutex);
-    if (runtime.gui_context) QMetaObject::invokeMethod(runtime.gui_context, std::move(task), Qt::QueuedConnection);
+    if (!runtime.gui_context) return;
+    // Every command reaches the engine through here: the check holds for all of them.
+    QMetaObject::invokeMethod(runtime.gui_context, [task = std::move(task)] {
+        if (RequireGuiThread("cefrt::PostToGui")) task();
+    }, Qt::QueuedConnection);
 }
 
 namespace {

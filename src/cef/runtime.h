@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <cassert>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -43,5 +42,14 @@ void ShutdownFirstAtExit();
     ::Oak::Base::details::VrexFormatLog((level), "OakWebEngine", "[%s]" message "[%s(%d)]", (function),      \
                                         ##__VA_ARGS__, __FILE_NAME__, __LINE__)
 
-// Engine objects live on the GUI thread; the adapter's entry points check it in debug builds.
-#define CEFRT_REQUIRE_GUI_THREAD() assert(::cefrt::OnGuiThread())
+namespace cefrt {
+// Whether this is the GUI thread; otherwise a level-5 line names `function`. Cheap: kept in release builds.
+bool RequireGuiThread(const char* function);
+}  // namespace cefrt
+
+// Engine objects live on the GUI thread: an entry point called elsewhere logs and refuses (returns the
+// value given, if any) instead of breaking them.
+#define CEFRT_REQUIRE_GUI_THREAD(...)                                        \
+    do {                                                                     \
+        if (!::cefrt::RequireGuiThread(__func__)) return __VA_ARGS__;        \
+    } while (0)

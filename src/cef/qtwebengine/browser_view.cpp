@@ -156,18 +156,22 @@ void BrowserView::Finish() {
 }
 
 void BrowserView::GoBack() {
+    CEFRT_REQUIRE_GUI_THREAD();
     if (page_) page_->triggerAction(QWebEnginePage::Back);
 }
 
 void BrowserView::GoForward() {
+    CEFRT_REQUIRE_GUI_THREAD();
     if (page_) page_->triggerAction(QWebEnginePage::Forward);
 }
 
 void BrowserView::Reload() {
+    CEFRT_REQUIRE_GUI_THREAD();
     if (page_) page_->triggerAction(QWebEnginePage::Reload);
 }
 
 void BrowserView::RunScript(const QString& code) {
+    CEFRT_REQUIRE_GUI_THREAD();
     if (page_) page_->runJavaScript(code);
 }
 
@@ -188,6 +192,7 @@ void BrowserView::PrintToPdf(const QPageLayout& layout, std::function<void(const
 
 void BrowserView::ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
                                const CefBrowserSettings& settings) {
+    CEFRT_REQUIRE_GUI_THREAD();
     if (!page_) return;
     if (devtools_) {
         if (devtools_->host_) {
@@ -211,6 +216,7 @@ void BrowserView::SetDevToolsOpen(bool open) {
 }
 
 void BrowserView::CloseDevTools() {
+    CEFRT_REQUIRE_GUI_THREAD();
     if (devtools_) devtools_->Close();
 }
 

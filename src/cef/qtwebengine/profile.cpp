@@ -57,7 +57,7 @@ void ConfigureProcess(const QStringList& chromium_flags, const QString& subproce
 
 BrowserAdapter* CreateBrowser(CefRefPtr<BrowserImpl> browser, QWidget* parent, const QRect& geometry,
                               const CefBrowserSettings& settings) {
-    CEFRT_REQUIRE_GUI_THREAD();
+    CEFRT_REQUIRE_GUI_THREAD(nullptr);
     return new BrowserView(browser, parent, geometry, settings);
 }
 
@@ -73,7 +73,7 @@ void Shutdown() {
 }
 
 DownloadControl* FindDownload(uint32_t id) {
-    CEFRT_REQUIRE_GUI_THREAD();
+    CEFRT_REQUIRE_GUI_THREAD(nullptr);
     return DownloadManager::FindJob(id);
 }
 
