@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+#include <sys/mount.h>
+#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -63,6 +68,15 @@ oaktest::HttpServer::Response Attachment(const QByteArray& body, const QByteArra
     return response;
 }
 
+// Serves `body` at `path` with the Content-Disposition header `disposition`, and loads it.
+bool LoadAttachment(OakWebEngine::CWebEnginePage* page, oaktest::HttpServer& server, const QByteArray& path,
+                    const QByteArray& body, const QByteArray& disposition) {
+    oaktest::HttpServer::Response response = Attachment(body, QByteArray());
+    response.headers = {{"Content-Disposition", disposition}};
+    server.Route(path, response);
+    return page->Load(server.Url(path));
+}
+
 // Serves one attachment a chunk per tick, only as fast as the client reads, so a download lasts seconds.
 class SlowAttachmentServer {
 public:
@@ -105,6 +119,78 @@ private:
     const int chunk_;
 };
 
+// Declares the whole body's length but ends each connection after `cut` bytes, closing it or resetting it.
+// With `resumable` it names the body (a strong ETag) and answers a request for the rest (Range) with all of
+// it, as a server that lost a connection midway would.
+class CuttingServer {
+public:
+    enum class End { Close, Reset };
+    CuttingServer(const QByteArray& body, int cut, End end, bool resumable)
+        : body_(body), cut_(cut), end_(end), resumable_(resumable) {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] { OnConnection(); });
+        server_.listen(QHostAddress::LocalHost, 0);
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/file").arg(server_.serverPort()); }
+    int Requests() const { return requests_; }
+
+private:
+    void OnConnection() {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            auto request = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                request->append(socket->readAll());
+                if (!request->contains("\r\n\r\n") || socket->property("answered").toBool()) return;
+                socket->setProperty("answered", true);
+                ++requests_;
+                Answer(socket, *request);
+            });
+        }
+    }
+
+    void Answer(QTcpSocket* socket, const QByteArray& request) {
+        const int range = resumable_ ? request.indexOf("Range: bytes=") : -1;
+        QByteArray head;
+        if (range >= 0) {
+            const int from = request.mid(range + 13, request.indexOf('-', range) - range - 13).toInt();
+            head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from) + "-" +
+                   QByteArray::number(body_.size() - 1) + "/" + QByteArray::number(body_.size()) +
+                   "\r\nContent-Length: " + QByteArray::number(body_.size() - from) + "\r\n";
+            socket->write(head + Headers() + "\r\n");
+            socket->write(body_.mid(from));
+            socket->disconnectFromHost();
+            return;
+        }
+        head = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body_.size()) + "\r\n";
+        socket->write(head + Headers() + "\r\n");
+        socket->write(body_.left(cut_));
+        if (end_ == End::Close) {
+            socket->disconnectFromHost();
+            return;
+        }
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+            if (socket->bytesToWrite() > 0) return;
+            const linger reset{1, 0};
+            setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            socket->abort();
+        });
+    }
+
+    QByteArray Headers() const {
+        QByteArray headers = "Content-Type: application/octet-stream\r\n"
+                             "Content-Disposition: attachment; filename=\"cut.bin\"\r\nConnection: close\r\n";
+        if (resumable_) headers += "ETag: \"body-1\"\r\nAccept-Ranges: bytes\r\n";
+        return headers;
+    }
+
+    QTcpServer server_;
+    const QByteArray body_;
+    const int cut_;
+    const End end_;
+    const bool resumable_;
+    int requests_ = 0;
+};
+
 struct Report {
     int id;
     QString url;
@@ -122,12 +208,17 @@ struct Report {
 class DownloadHost {
 public:
     // With an empty `target`, decisions are kept and not answered.
-    DownloadHost(OakWebEngine::CWebEnginePage* page, const QString& target) : page_(page), target_(target) {
+    DownloadHost(OakWebEngine::CWebEnginePage* page, const QString& target)
+        : DownloadHost(page, [target](int) { return target; }) {}
+    // The n-th decision (from 1) answers with target_of(n).
+    DownloadHost(OakWebEngine::CWebEnginePage* page, std::function<QString(int)> target_of)
+        : page_(page), target_of_(std::move(target_of)) {
         page->RegisterBeforeDownload([this](std::shared_ptr<CCallBackBeforeDownloadInterface> handle) {
             std::lock_guard<std::mutex> lock(mutex_);
             log_lines_at_decision_ = BeforeDownloadLines(log_);
             decisions_.push_back(*handle);
-            if (!target_.isEmpty()) handle->StartDownload(target_);
+            const QString target = target_of_(int(decisions_.size()));
+            if (!target.isEmpty()) handle->StartDownload(target);
         });
         page->RegisterDownloadUpdated([this](std::shared_ptr<CCallBackDownloadUpdatedInterface> handle) {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -177,7 +268,7 @@ public:
 private:
     oaktest::LogCapture log_;
     OakWebEngine::CWebEnginePage* const page_;
-    const QString target_;
+    const std::function<QString(int)> target_of_;
     mutable std::mutex mutex_;
     std::vector<CCallBackBeforeDownloadInterface> decisions_;
     std::vector<Report> reports_;
@@ -271,8 +362,45 @@ TEST_F(Downloads, PauseHoldsTheBytesAndResumeFinishes) {
 
     host.Latest()->Resume();
     ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 60000));
+    EXPECT_EQ(host.Decisions(), 1);
     EXPECT_TRUE(host.Reports().back().complete);
     EXPECT_EQ(FileSha256(target), Sha256(body));
+}
+
+// Chromium resumes a broken connection where the server allows it; the host decided once, for all of it.
+TEST_F(Downloads, AResetConnectionResumesIntoTheFirstPath) {
+    const QByteArray body = RandomBytes(4 << 20);
+    CuttingServer server(body, 1 << 20, CuttingServer::End::Reset, true);
+    DownloadHost host(page(), [this](int call) { return Target(QStringLiteral("resumed-%1.bin").arg(call)); });
+    ASSERT_TRUE(page()->Load(server.Url()));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 60000));
+
+    EXPECT_GE(server.Requests(), 2);
+    EXPECT_EQ(host.Decisions(), 1);
+    EXPECT_TRUE(host.Reports().back().complete);
+    EXPECT_EQ(host.Reports().back().full_path, Target("resumed-1.bin"));
+    EXPECT_EQ(FileSha256(Target("resumed-1.bin")), Sha256(body));
+    EXPECT_FALSE(QFile::exists(Target("resumed-2.bin")));
+}
+
+// Fewer bytes than the server declared is not the file: the download fails and leaves nothing.
+TEST_F(Downloads, ACutConnectionThatCannotResumeFailsAndLeavesNoFile) {
+    const QByteArray body = RandomBytes(4 << 20);
+    for (const CuttingServer::End end : {CuttingServer::End::Close, CuttingServer::End::Reset}) {
+        SCOPED_TRACE(end == CuttingServer::End::Close ? "closed" : "reset");
+        CuttingServer server(body, 1 << 20, end, false);
+        const QString target = Target("cut.bin");
+        DownloadHost host(page(), target);
+        ASSERT_TRUE(page()->Load(server.Url()));
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 60000));
+
+        const Report last = host.Reports().back();
+        EXPECT_FALSE(last.complete);
+        EXPECT_FALSE(last.in_progress);
+        oaktest::Spin(1000);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(host.Decisions(), 1);
+    }
 }
 
 TEST_F(Downloads, CancelLeavesNoFile) {
@@ -374,6 +502,30 @@ TEST_F(Downloads, DestroyedPageHearsNothingMore) {
     EXPECT_NE(FileSha256(target), Sha256(body));
 }
 
+// The host's functions run with no lock of the engine's held: destroying the page does not wait for one
+// that waits for the GUI thread.
+TEST_F(Downloads, AHostFunctionMayWaitForTheGuiThread) {
+    const QByteArray body = RandomBytes(1 << 20);
+    oaktest::HttpServer server;
+    server.Route("/waiting.bin", Attachment(body, "waiting.bin"));
+    std::atomic<bool> deciding{false}, page_gone{false}, returned{false}, gave_up{false};
+    page()->RegisterBeforeDownload([&](std::shared_ptr<CCallBackBeforeDownloadInterface>) {
+        deciding = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!page_gone && waited.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gave_up = !page_gone;
+        returned = true;
+    });
+    ASSERT_TRUE(page()->Load(server.Url("/waiting.bin")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return deciding.load(); }));
+
+    window_->DestroyPage();
+    page_gone = true;
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return returned.load(); }));
+    EXPECT_FALSE(gave_up);
+}
+
 // Sets an environment variable for its life, then puts the old value back.
 class ScopedEnvironment {
 public:
@@ -419,12 +571,8 @@ TEST_F(Downloads, SuggestedNameIsABareFileNameThatStaysInItsDirectory) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.disposition.toStdString());
-        const QByteArray path = "/file" + QByteArray::number(int(i));
-        oaktest::HttpServer::Response response = Attachment(body, QByteArray());
-        response.headers = {{"Content-Disposition", c.disposition}};
-        server.Route(path, response);
         DownloadHost host(page(), QString());
-        ASSERT_TRUE(page()->Load(server.Url(path)));
+        ASSERT_TRUE(LoadAttachment(page(), server, "/file" + QByteArray::number(int(i)), body, c.disposition));
         ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Decisions() == 1; }));
 
         CCallBackBeforeDownloadInterface decision = host.Decision();
@@ -437,6 +585,105 @@ TEST_F(Downloads, SuggestedNameIsABareFileNameThatStaysInItsDirectory) {
         EXPECT_EQ(CopiesUnder(dir_.path(), body), 1);
         QDir(dir_.filePath("a")).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(tmp));
+    }
+}
+
+// A name the library picks never replaces a file, and is never longer than a file name may be.
+TEST_F(Downloads, NamesTheLibraryChoosesReplaceNothingAndFitTheFileSystem) {
+    const QByteArray body = RandomBytes(64 << 10);
+    const QString tmp = dir_.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(tmp));
+    QFile existing(QDir(tmp).filePath("report.pdf"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("the user's own report");
+    existing.close();
+    const QString long_base = QString(300, 'a');
+    const QString long_accents = QString(150, QChar(0xE9));  // two bytes each
+    struct Case {
+        QByteArray disposition;
+        QString name;
+    };
+    const std::vector<Case> cases = {
+        {"attachment; filename=\"report.pdf\"", "report (1).pdf"},
+        {"attachment; filename=\"report.pdf\"", "report (2).pdf"},
+        {"attachment; filename=\".\"", "download"},
+        {"attachment; filename=\"..\"", "download (1)"},
+        {"attachment; filename=\"" + long_base.toUtf8() + ".pdf\"", QString(251, 'a') + ".pdf"},
+        {"attachment; filename=\"" + long_base.toUtf8() + ".pdf\"", QString(247, 'a') + " (1).pdf"},
+        {"attachment; filename*=UTF-8''" + long_accents.toUtf8().toPercentEncoding() + ".txt",
+         QString(125, QChar(0xE9)) + ".txt"},
+    };
+    oaktest::HttpServer server;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name.toStdString());
+        DownloadHost host(page(), QString());
+        ASSERT_TRUE(LoadAttachment(page(), server, "/named" + QByteArray::number(int(i)), body, c.disposition));
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Decisions() == 1; }));
+        host.Decision().StartDownload("");
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 30000));
+
+        const QString expected = QDir(tmp).filePath(c.name);
+        EXPECT_TRUE(host.Reports().back().complete);
+        EXPECT_EQ(host.Reports().back().full_path.toStdString(), expected.toStdString());
+        EXPECT_EQ(FileSha256(expected), Sha256(body));
+        EXPECT_LE(QFile::encodeName(QFileInfo(expected).fileName()).size(), 255);
+    }
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "the user's own report");
+}
+
+// Mounts a small tmpfs for its life; needs root (or the capability to mount).
+class SmallDisk {
+public:
+    SmallDisk(const QString& dir, int megabytes) : dir_(QFile::encodeName(dir)) {
+        QDir().mkpath(dir);
+        const QByteArray options = "size=" + QByteArray::number(megabytes) + "m";
+        mounted_ = ::mount("tmpfs", dir_.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(dir_.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    const QByteArray dir_;
+    bool mounted_ = false;
+};
+
+// A download that does not fit on the disk fails with the reason and leaves no part of itself; a file the
+// host already had at the path stays as it was.
+TEST_F(Downloads, AFullDiskLeavesNothingHalfWritten) {
+    SmallDisk disk(dir_.filePath("small"), 5);
+    if (!disk.mounted()) GTEST_SKIP() << "Mounting a tmpfs needs root; no full disk to try.";
+    const QByteArray body = RandomBytes(20 << 20);
+    oaktest::HttpServer server;
+    server.Route("/fill.bin", Attachment(body, "fill.bin"));
+    for (const bool had_file : {false, true}) {
+        SCOPED_TRACE(had_file ? "over an existing file" : "into a new file");
+        const QString target = dir_.filePath("small/fill.bin");
+        if (had_file) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the previous version");
+        }
+        DownloadHost host(page(), target);
+        ASSERT_TRUE(page()->Load(server.Url("/fill.bin")));
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 60000));
+
+        const Report last = host.Reports().back();
+        EXPECT_FALSE(last.complete);
+        EXPECT_FALSE(last.in_progress);
+        EXPECT_FALSE(host.log().Matching("No space left on device").empty());
+        const QStringList left = QDir(dir_.filePath("small")).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, had_file ? QStringList{"fill.bin"} : QStringList()) << left.join(' ').toStdString();
+        if (had_file) {
+            QFile kept(target);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), "the previous version");
+        }
+        QFile::remove(target);
     }
 }
 

@@ -6,6 +6,9 @@
 #include <string>
 #include <thread>
 
+#include <QCoreApplication>
+#include <QVariant>
+
 #include "OakTest.h"
 
 using OakWebEngine::COakWebEngine;
@@ -82,14 +85,52 @@ void ExpectPageCallsRefused(OakWebEngine::CWebEnginePage* page, const oaktest::L
     EXPECT_TRUE(log.Matching("create web browser failed").empty()) << "refused before any browser is asked for";
 }
 
+// A shutdown from another thread could not close the browsers: it is refused, and the engine runs on.
+TEST(EngineLifecycle, CallsFromAnotherThreadAreRefused) {
+    COakWebEngine* engine = COakWebEngine::Instance();
+    engine->Init(OakWebEngine::EngineTypeChromium);  // false when an earlier case started it
+    oaktest::LogCapture log;
+    bool started = true, port_set = true;
+    std::thread([&] {
+        engine->UninitImp();
+        started = engine->Init(OakWebEngine::EngineTypeChromium);
+        port_set = engine->SetRemoteDebugPort(9444);
+        engine->SetLanguage("fr");
+    }).join();
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(port_set);
+    for (const char* function : {"UninitImp", "Init", "SetRemoteDebugPort", "SetLanguage"}) {
+        const std::string body =
+            std::string("[OakWebEngine::COakWebEngine::") + function + "]Refused, called from another thread than the GUI thread.";
+        EXPECT_TRUE(log.HasBody(4, "OakWebEngine", body)) << function;
+    }
+    EXPECT_TRUE(log.WithBody("[OakWebEngine::COakWebEngine::UninitImp] Uninit succeed.").empty());
+    oaktest::PageWindow window;
+    EXPECT_TRUE(window.LoadAndWait("data:text/html,<title>still running</title>"));
+}
+
 TEST(EngineLifecycle, UninitShutsDownRefusesPageCallsAndIsHarmlessRepeated) {
     COakWebEngine* engine = COakWebEngine::Instance();
     engine->Init(OakWebEngine::EngineTypeChromium);  // false when an earlier case started it
     oaktest::LogCapture log;
     {
         oaktest::PageWindow window;
-        ASSERT_TRUE(window.LoadAndWait("data:text/html,<title>alive</title>"));
-        engine->UninitImp();  // with a page alive
+        ASSERT_TRUE(window.LoadAndWait(
+            "data:text/html,<title>alive</title><script>function waitForever() { return new Promise(() => {}); }</script>"));
+        int answers = 0;
+        QVariant answer = "none yet";
+        window.page()->RunJavaScript("waitForever", {}, [&](const QVariant& value) {
+            ++answers;
+            answer = value;
+        });
+        engine->UninitImp();  // with a page alive and a call waiting
+        {
+            SCOPED_TRACE("the waiting call's failure comes from the event loop after shutdown");
+            EXPECT_EQ(answers, 0);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(answers, 1);
+            EXPECT_FALSE(answer.isValid());
+        }
         {
             SCOPED_TRACE("a page that has a browser");
             ExpectPageCallsRefused(window.page(), log);

@@ -1,6 +1,8 @@
 // Engine start-up as a host process sees it: each case starts a fresh process.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,12 @@
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QTcpServer>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <platform/QtMajor.h>
 
@@ -61,6 +68,35 @@ bool Answers(const QHostAddress& address, quint16 port) {
     QByteArray reply;
     while (!reply.contains("Browser") && socket.waitForReadyRead(3000)) reply += socket.readAll();
     return reply.contains("Browser");
+}
+
+// Sends an attachment's first megabyte and then holds the connection open, as a slow server would.
+class StallingServer {
+public:
+    StallingServer() {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                auto request = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, request] {
+                    if (!(*request += socket->readAll()).contains("\r\n\r\n") || socket->property("sent").toBool()) return;
+                    socket->setProperty("sent", true);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 8388608\r\n"
+                                  "Content-Disposition: attachment; filename=\"slow.bin\"\r\n\r\n");
+                    socket->write(QByteArray(1 << 20, 'x'));
+                });
+            }
+        });
+        server_.listen(QHostAddress::LocalHost, 0);
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/slow.bin").arg(server_.serverPort()); }
+
+private:
+    QTcpServer server_;
+};
+
+// The directories of partial downloads under `storage`.
+QStringList PartialDownloads(const QString& storage) {
+    return QDir(storage).entryList({"downloads-*"}, QDir::Dirs | QDir::Hidden);
 }
 
 }  // namespace
@@ -243,4 +279,47 @@ TEST(EngineStartup, TwoHostsInOneDirectoryBothShowPages) {
     EXPECT_TRUE(second_out.contains("TITLE stored v")) << second_out.toStdString();
     EXPECT_TRUE(second_err.contains("is in use by another process; this one stores in " + dir.path() + "/cache/instance-2."));
     EXPECT_FALSE(second_err.contains("database is locked")) << second_err.toStdString();
+}
+
+TEST(EngineStartup, TheNextHostRemovesThePartialDownloadsOfAKilledOne) {
+    QTemporaryDir dir;
+    StallingServer server;
+    QProcess killed;
+    killed.setWorkingDirectory(dir.path());
+    killed.start(ProbePath(), {"--load", server.Url(), "--save-in", dir.path() + "/saved", "--hold", "60000"});
+    ASSERT_TRUE(killed.waitForStarted());
+    QByteArray out;
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return (out += killed.readAllStandardOutput()).contains("RECEIVING"); }, 60000));
+    killed.terminate();
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    ASSERT_FALSE(PartialDownloads(dir.path() + "/cache").isEmpty());
+
+    const ProbeRun next = RunProbe({}, nullptr, dir.path());
+    EXPECT_TRUE(next.started());
+    EXPECT_TRUE(PartialDownloads(dir.path() + "/cache").isEmpty());
+    EXPECT_TRUE(next.err.contains("Removed the partial downloads in " + dir.path() + "/cache/downloads-"))
+        << next.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.path() + "/saved/slow.bin"));
+}
+
+// A directory another host stores in is that host's: only the one this host holds is cleaned.
+TEST(EngineStartup, PartialDownloadsInADirectoryInUseStay) {
+    QTemporaryDir dir;
+    const QString cache = dir.path() + "/cache";
+    for (const QString& left : {cache + "/downloads-AAAAAA/1", cache + "/instance-2/downloads-BBBBBB/1"}) {
+        ASSERT_TRUE(QDir().mkpath(left));
+        QFile partial(left + "/download.download");
+        ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+        partial.write("partial");
+    }
+    // Holds the directory's lock as a running host does.
+    const int lock = ::open(QFile::encodeName(cache + "/.oakwebengine-lock").constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    const ProbeRun run = RunProbe({}, nullptr, dir.path());
+    ::close(lock);
+    EXPECT_TRUE(run.started());
+    EXPECT_EQ(PartialDownloads(cache), QStringList{"downloads-AAAAAA"});
+    EXPECT_TRUE(PartialDownloads(cache + "/instance-2").isEmpty());
 }

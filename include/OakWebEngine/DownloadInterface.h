@@ -78,7 +78,8 @@ public:
      *
      * It comes from the page or the server (the link's download attribute, the Content-Disposition
      * header, the URL): treat it as hostile, and never join it to a directory without checking that
-     * the result stays inside.
+     * the result stays inside. A name longer than a file name may be (255 bytes) is shortened,
+     * keeping its extension.
      * @return the name; empty for a handle without a decision.
      */
     QString GetSuggestedName();
@@ -87,11 +88,15 @@ public:
      * @brief Saves the download to `path`; the first call decides, later calls are ignored.
      *
      * Returns at once, from any thread. The engine goes on receiving the file in its private directory
-     * and moves it to `path` once it is complete; missing parent directories are created and a file
-     * already at `path` is replaced. No dialog is shown. Progress reports follow (see
-     * CWebEnginePage::RegisterDownloadUpdated()).
+     * and puts it at `path` once every byte the server declared has arrived, whole or not at all: a
+     * download that fails (see CWebEnginePage::RegisterDownloadUpdated()), or a file that does not fit
+     * on the disk, leaves nothing at `path`, and a file already there is replaced only by the complete
+     * file. Missing parent directories are created. No dialog is shown. This decision holds for the
+     * whole download: when a broken connection is resumed, the host is not asked again. Progress
+     * reports follow.
      * @param path the file's path, absolute or relative to the current working directory; an empty
-     *     path saves under the suggested name in the system's temporary directory.
+     *     path saves under the suggested name in the system's temporary directory, never over a file
+     *     there: the first free one of "name.ext", "name (1).ext", "name (2).ext", ... is taken.
      */
     void StartDownload(const QString& path);
 
@@ -151,10 +156,12 @@ public:
     QString GetURL();
 
     /**
-     * @brief Where the file is saved: the path given to StartDownload(), made absolute.
+     * @brief Where the file is saved: the path given to StartDownload(), made absolute, or the one the
+     * engine chose for an empty path.
      *
      * The file is there once IsComplete() is true; until then the data lies in the engine's private
-     * directory.
+     * directory. For a path the engine chose, the last report names the file as saved: when another
+     * file took the name meanwhile, the next free number.
      * @return the absolute path; empty for a handle without a report.
      */
     QString GetFullPath();
@@ -193,6 +200,9 @@ public:
 
     /**
      * @brief Whether the file is complete and at GetFullPath(); true in the last report only.
+     *
+     * Complete means every byte the server declared (Content-Length) has arrived: a connection that
+     * ends early is a failure, even where Chromium would call it a complete file.
      * @return true once the file is in place; false before, and after a cancel or a failure.
      */
     bool IsComplete();

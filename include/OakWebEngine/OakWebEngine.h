@@ -41,7 +41,10 @@ class COakWebEnginePrivate;
  * switch the remote debugging port on or off without a rebuild (see Init()).
  *
  * Threads: call every function of this class on the GUI thread; only Instance() is safe to call from
- * several threads at once. The class has no signals.
+ * several threads at once. Once the QApplication exists, Init(), UninitImp() and the setters called
+ * from another thread are refused: they log "Refused, called from another thread than the GUI
+ * thread." at level 4 and change nothing (Init() and SetRemoteDebugPort() return false). The class has
+ * no signals.
  *
  * Log lines go through the log sink of libOakBase (Oak::Base::details::VrexFormatLog) with the module
  * name "OakWebEngine": level 3 for events, 4 for refused requests, 5 for failures.
@@ -115,6 +118,13 @@ public:
      * already queued to it; the GUI thread blocks until then, so no such callback may wait for the GUI
      * thread. Logs "Uninit succeed." at level 3, on every call. Harmless without Init() and when called
      * again. The engine cannot be started again in the same process.
+     *
+     * Callbacks of CWebEnginePage::RunJavaScript() and CWebEnginePage::PrintToPdf() that are still
+     * waiting get their answer during UninitImp() (a script call fails with an invalid QVariant),
+     * queued to the event loop, not called inside it: they run at the next processing of events after
+     * it returns
+     * (QCoreApplication::processEvents(), or exec() going on). A host that destroys its QApplication
+     * right after UninitImp() without processing events never receives them.
      *
      * A host that does not call it gets the same shutdown when its QApplication is destroyed.
      */

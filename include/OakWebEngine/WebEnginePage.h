@@ -367,7 +367,10 @@ public:
      * When the page starts a download (a link with a download attribute, a response with
      * "Content-Disposition: attachment", a type the page cannot show), `func` is called once with a
      * decision handle, on the engine's UI thread, not the GUI thread: it must not touch widgets (post
-     * to the GUI thread with QMetaObject::invokeMethod()) and must not wait for the GUI thread.
+     * to the GUI thread with QMetaObject::invokeMethod()) and must not wait for the GUI thread. It runs
+     * with no lock of the engine's held, so the page can be destroyed meanwhile: the destructor does
+     * not wait for a call under way, which may end after it; `func` must not use the page unless the
+     * host knows it still exists.
      *
      * The host calls CCallBackBeforeDownloadInterface::StartDownload() with the file's path, at once
      * or later from a copy of the shared pointer it kept, from any thread. When the last copy of the
@@ -386,12 +389,21 @@ public:
     /**
      * @brief Sets the function that receives the progress reports of this page's downloads.
      *
-     * Called on the engine's UI thread (not the GUI thread), with a new handle for each report: one
+     * Called on the engine's UI thread (not the GUI thread), with no lock held, as the function of
+     * RegisterBeforeDownload() is, with a new handle for each report: one
      * when StartDownload() was called, one as data arrives, one on each pause and resume, and a last one
      * in which CCallBackDownloadUpdatedInterface::IsInProgress() is false: with IsComplete() true once
-     * the file is at its path, false when the download was cancelled, was interrupted, or its file
-     * could not be moved there (logged at level 5). No report comes before the decision; when the
-     * whole file had arrived while the host decided, the last report is the only one.
+     * the file is at its path, false when the download was cancelled or failed. A failure is logged
+     * at level 5 with its reason ("The download of URL failed: REASON."): the connection ended before
+     * every declared byte had arrived, the file could not be written at its path (a full disk: nothing
+     * is left there), or the connection broke a sixth time. No report comes before the decision; when
+     * the whole file had arrived while the host decided, the last report is the only one.
+     *
+     * A connection that breaks is resumed at once, from the byte where it broke when the server allows
+     * it (an ETag or Last-Modified and range requests), otherwise from the start, up to five times;
+     * the download keeps its decision and path. The last report of a download that cannot be resumed
+     * follows the end of its sixth connection, with no timer in between. A server that stops sending
+     * but keeps the connection open leaves the download in progress at speed 0 until it is cancelled.
      * @param func the progress function; an empty function removes the earlier one.
      * @note Register before the first Load() and leave the function in place while downloads can occur.
      */

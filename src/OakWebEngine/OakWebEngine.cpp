@@ -9,6 +9,7 @@
 #include "EngineState.h"
 #include "OakLog.h"
 #include "OakWebEnginePrivate.h"
+#include "PageCallGuard.h"
 #include "cef/cef_app.h"
 
 #include <platform/QtMajor.h>
@@ -40,6 +41,7 @@ COakWebEnginePrivate* COakWebEngine::d_func() { return d_ptr; }
 const COakWebEnginePrivate* COakWebEngine::d_func() const { return d_ptr; }
 
 bool COakWebEngine::Init(EngineType) {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::Init")) return false;
     COakWebEnginePrivate* d = d_func();
     if (d->is_inited) {
         // One framework per process: a second start is refused.
@@ -98,12 +100,14 @@ void COakWebEngine::Uninit() {
 }
 
 void COakWebEngine::UninitImp() {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::UninitImp")) return;
     CefShutdown();
     if (d_func()->is_inited) MarkEngineShutDown();
     OAK_LOG(3, "OakWebEngine::COakWebEngine::UninitImp", " Uninit succeed.");
 }
 
 void COakWebEngine::SetCommands(const QMap<QString, QString>& commands) {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::SetCommands")) return;
     if (d_func()->is_inited) return;
     // "--name" and "-name" are Chromium's spellings of the switch "name"; stored bare, a built-in switch
     // still replaces them.
@@ -122,26 +126,31 @@ void COakWebEngine::SetCommands(const QMap<QString, QString>& commands) {
 }
 
 void COakWebEngine::SetRenderProcessLimit(int limit) {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::SetRenderProcessLimit")) return;
     if (d_func()->is_inited) return;
     d_func()->map_commands.insert("renderer-process-limit", QString::number(limit));
 }
 
 void COakWebEngine::SetRenderProcessName(const QString& name) {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::SetRenderProcessName")) return;
     if (d_func()->is_inited) return;
     d_func()->qstr_render_process_name = name;
 }
 
 void COakWebEngine::SetFrameworkLogPath(const QString& path) {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::SetFrameworkLogPath")) return;
     if (d_func()->is_inited) return;
     d_func()->qstr_framework_log_path = path;
 }
 
 void COakWebEngine::SetLanguage(const QString& language) {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::SetLanguage")) return;
     if (d_func()->is_inited) return;
     d_func()->qstr_language = language;
 }
 
 bool COakWebEngine::SetRemoteDebugPort(int port) {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::SetRemoteDebugPort")) return false;
     if (d_func()->is_inited) return false;
     if (port < 1024 || port > 65535) return false;
     d_func()->remote_debug_port = port;
@@ -149,21 +158,25 @@ bool COakWebEngine::SetRemoteDebugPort(int port) {
 }
 
 void COakWebEngine::EnableRemoteDebug(bool enable) {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::EnableRemoteDebug")) return;
     if (d_func()->is_inited) return;
     d_func()->enable_remote_debug = enable;
 }
 
 void COakWebEngine::IgnoreCertificatErrors(bool ignore) {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::IgnoreCertificatErrors")) return;
     if (d_func()->is_inited) return;
     d_func()->ignore_cert_errors = ignore ? 1 : 0;
 }
 
 void COakWebEngine::EnableHighDPISupport(bool enable) {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::EnableHighDPISupport")) return;
     if (d_func()->is_inited) return;
     d_func()->enable_high_dpi = enable;
 }
 
 void COakWebEngine::EnableFrameworkLogPrint(bool enable, ConsoleMessageLevel level) {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::EnableFrameworkLogPrint")) return;
     COakWebEnginePrivate* d = d_func();
     if (d->is_inited) {
         OAK_LOG(4, "OakWebEngine::COakWebEngine::EnableFrameworkLogPrint",

@@ -7,6 +7,7 @@
 
 #include "ClientHandler.h"
 #include "DisplayScale.h"
+#include "HostCallScope.h"
 #include "MouseMonitor.h"
 #include "OakLog.h"
 #include "PageCallGuard.h"
@@ -238,7 +239,8 @@ void CWebEnginePage::RegisterDownloadUpdated(std::function<void(std::shared_ptr<
 }
 
 // On the engine's thread: a copy runs, so the host may register another function meanwhile, or from
-// inside this one. The destructor clears the handler's forwarders first, so d_ptr outlives every call.
+// inside this one. The destructor clears the handler's forwarders first, so d_ptr outlives every call
+// of these; the host's function runs after the handler's lock is released, with nothing of the page.
 void CWebEnginePage::OnBeforeDownload(void*, std::shared_ptr<CCallBackBeforeDownloadInterface> handle) {
     if (!d_ptr) return;
     std::function<void(std::shared_ptr<CCallBackBeforeDownloadInterface>)> callback;
@@ -246,7 +248,7 @@ void CWebEnginePage::OnBeforeDownload(void*, std::shared_ptr<CCallBackBeforeDown
         std::lock_guard<std::mutex> lock(d_ptr->download_function_mutex);
         callback = host_before_download_callback;
     }
-    if (callback) callback(handle);
+    if (callback) HostCallScope::Hand([callback, handle] { callback(handle); });
 }
 
 void CWebEnginePage::OnDownloadUpdated(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface> handle) {
@@ -256,7 +258,7 @@ void CWebEnginePage::OnDownloadUpdated(void*, std::shared_ptr<CCallBackDownloadU
         std::lock_guard<std::mutex> lock(d_ptr->download_function_mutex);
         callback = host_download_updated_callback;
     }
-    if (callback) callback(handle);
+    if (callback) HostCallScope::Hand([callback, handle] { callback(handle); });
 }
 
 }  // namespace OakWebEngine

@@ -57,10 +57,10 @@ public:
     virtual void AnswerPermission(uint64_t prompt_id, bool granted) = 0;
     // Destroys the window with its page; the client hears OnBeforeClose. Safe to call twice.
     virtual void Close() = 0;
+    // The developer tools of the page; the adapter keeps BrowserState::devtools_open to whether they are open.
     virtual void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
                               const CefBrowserSettings& settings) = 0;
     virtual void CloseDevTools() = 0;
-    virtual bool HasDevTools() const = 0;
 };
 
 // Commands on one download; GUI thread.
@@ -85,6 +85,8 @@ BrowserAdapter* CreateBrowser(CefRefPtr<BrowserImpl> browser, QWidget* parent, c
                               const CefBrowserSettings& settings);
 // Closes every browser and releases the engine's profile; GUI thread.
 void Shutdown();
+// Deletes the partial downloads an earlier process left in `storage_dir`, a directory this one holds.
+void RemoveLeftDownloads(const QString& storage_dir);
 // The running download `id`, or null once it has ended; GUI thread.
 DownloadControl* FindDownload(uint32_t id);
 

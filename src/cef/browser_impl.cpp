@@ -240,8 +240,8 @@ void BrowserImpl::CloseDevTools() {
 }
 
 bool BrowserImpl::HasDevTools() {
-    if (!OnGuiThread()) return false;
-    return state_->adapter && state_->adapter->HasDevTools();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return !state_->closed && state_->devtools_open;
 }
 
 void BrowserImpl::SetZoomFactor(double zoom_factor) {
@@ -282,6 +282,7 @@ bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> 
         }
         const QRect geometry = platform::ToLogicalPixels(parent, QRect(window_info.x, window_info.y, window_info.width, window_info.height));
         BrowserAdapter* adapter = engine::CreateBrowser(browser, parent, geometry, settings);
+        if (!adapter) return;
         NotifyClient(browser, &CefClient::GetLifeSpanHandler,
                      [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnAfterCreated(b.get()); });
         // The window shows once the GUI work that OnAfterCreated queued has run (a host sizes the window

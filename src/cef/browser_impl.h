@@ -28,7 +28,7 @@ struct BrowserState {
     CefRefPtr<CefClient> client;
     BrowserAdapter* adapter = nullptr;  // GUI thread only; cleared when the browser closes
     BrowserImpl* browser = nullptr;  // cleared when the browser object goes
-    bool devtools_open = false;
+    bool devtools_open = false;  // the adapter keeps it
     double zoom_factor = 1.0;
 };
 

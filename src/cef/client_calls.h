@@ -1,5 +1,7 @@
 #pragma once
 
+#include <OakBase/VrexFormatLog.h>
+
 #include "browser_impl.h"
 #include "runtime.h"
 
@@ -12,6 +14,11 @@ void NotifyClient(const CefRefPtr<BrowserImpl>& browser, CefRefPtr<Handler> (Cef
     CefRefPtr<CefClient> client = browser->GetClient();
     if (!client) return;
     Runtime::Get().ui.Post([client, browser, getter, fn]() mutable {
+        // Every client callback passes here: the check holds for all of them, in every build.
+        if (!Runtime::Get().ui.IsCurrent()) {
+            CEFRT_LOG(5, "cefrt::NotifyClient", "A client callback off the UI thread; refused.");
+            return;
+        }
         CefRefPtr<Handler> handler = (client.get()->*getter)();
         if (handler) fn(handler, browser);
     });

@@ -27,9 +27,20 @@ bool OnGuiThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+bool RequireGuiThread(const char* function) {
+    if (OnGuiThread()) return true;
+    CEFRT_LOG(5, function, "Called off the GUI thread; refused.");
+    return false;
+}
+
 void PostToGui(std::function<void()> task) {
-    QObject* context = Runtime::Get().gui_context.data();
-    if (context) QMetaObject::invokeMethod(context, std::move(task), Qt::QueuedConnection);
+    Runtime& runtime = Runtime::Get();
+    std::lock_guard<std::mutex> lock(runtime.gui_mutex);
+    if (!runtime.gui_context) return;
+    // Every command reaches the engine through here: the check holds for all of them.
+    QMetaObject::invokeMethod(runtime.gui_context, [task = std::move(task)] {
+        if (RequireGuiThread("cefrt::PostToGui")) task();
+    }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -124,10 +135,19 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
 
     runtime.ignore_certificate_errors = settings.ignore_certificate_errors != 0;
     runtime.locale = locale;
-    runtime.gui_context = new QObject();
+    {
+        std::lock_guard<std::mutex> lock(runtime.gui_mutex);
+        runtime.gui_context = new QObject();
+    }
 
     const QString cache = FromCef(settings.cache_path);
     runtime.cache_dir = QDir(cache.isEmpty() ? QStringLiteral("./cache/") : cache).absolutePath();
+    runtime.storage = std::make_unique<StorageLock>(runtime.cache_dir);
+    if (runtime.storage->path() != runtime.cache_dir)
+        CEFRT_LOG(3, kInit, "%s is in use by another process; this one stores in %s.",
+                  runtime.cache_dir.toStdString().c_str(), runtime.storage->path().toStdString().c_str());
+    // No other process uses this directory now: what is left in it, a host that did not shut down left.
+    if (runtime.storage->held()) engine::RemoveLeftDownloads(runtime.storage->path());
 
     runtime.ui.Start();
     runtime.running = true;
@@ -139,14 +159,19 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
 void CefShutdown() {
     using namespace cefrt;
     Runtime& runtime = Runtime::Get();
-    if (!runtime.running) return;
-    runtime.running = false;
-    if (OnGuiThread()) engine::Shutdown();
-    runtime.ui.Stop();
+    if (!runtime.running.exchange(false)) return;
     if (OnGuiThread()) {
-        delete runtime.gui_context.data();
+        engine::Shutdown();
+        runtime.storage.reset();
     }
-    runtime.gui_context = nullptr;
+    runtime.ui.Stop();
+    QObject* context = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(runtime.gui_mutex);
+        std::swap(context, runtime.gui_context);
+    }
+    // Tasks still queued to it go with it.
+    if (OnGuiThread()) delete context;
 }
 
 void CefEnableHighDPISupport() {

@@ -1,12 +1,15 @@
 #pragma once
 
-#include <cassert>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 
-#include <QPointer>
+#include <QObject>
 #include <QString>
 
 #include "cef/cef_app.h"
+#include "storage_lock.h"
 #include "ui_thread.h"
 
 namespace cefrt {
@@ -15,12 +18,15 @@ namespace cefrt {
 struct Runtime {
     static Runtime& Get();
 
-    bool running = false;
+    std::atomic<bool> running{false};  // read on any thread (browsers may be created from any)
     bool ignore_certificate_errors = false;
     QString locale;
     UiThread ui;
-    QPointer<QObject> gui_context;       // lives on the GUI thread; queued tasks run through it
+    // Lives on the GUI thread; queued tasks run through it. Any thread posts while CefShutdown deletes it.
+    std::mutex gui_mutex;
+    QObject* gui_context = nullptr;
     QString cache_dir;
+    std::unique_ptr<StorageLock> storage;  // the cache directory this process stores in, from start to shutdown
 };
 
 // Runs `task` later on the GUI thread; dropped when the runtime is not running.
@@ -36,5 +42,14 @@ void ShutdownFirstAtExit();
     ::Oak::Base::details::VrexFormatLog((level), "OakWebEngine", "[%s]" message "[%s(%d)]", (function),      \
                                         ##__VA_ARGS__, __FILE_NAME__, __LINE__)
 
-// Engine objects live on the GUI thread; the adapter's entry points check it in debug builds.
-#define CEFRT_REQUIRE_GUI_THREAD() assert(::cefrt::OnGuiThread())
+namespace cefrt {
+// Whether this is the GUI thread; otherwise a level-5 line names `function`. Cheap: kept in release builds.
+bool RequireGuiThread(const char* function);
+}  // namespace cefrt
+
+// Engine objects live on the GUI thread: an entry point called elsewhere logs and refuses (returns the
+// value given, if any) instead of breaking them.
+#define CEFRT_REQUIRE_GUI_THREAD(...)                                        \
+    do {                                                                     \
+        if (!::cefrt::RequireGuiThread(__func__)) return __VA_ARGS__;        \
+    } while (0)

@@ -1,6 +1,26 @@
 #include "safe_file_name.h"
 
+#include <QFile>
+
 namespace cefrt {
+
+namespace {
+
+// The longest file name Linux file systems take, in bytes of the file system's encoding.
+const int kMaxNameBytes = 255;
+
+int Bytes(const QString& text) {
+    return QFile::encodeName(text).size();
+}
+
+// `base` cut at a character boundary so that it and `tail` fit in one file name.
+QString Fit(QString base, const QString& tail) {
+    const int room = kMaxNameBytes - Bytes(tail);
+    while (!base.isEmpty() && Bytes(base) > room) base.chop(base.size() > 1 && base.at(base.size() - 1).isLowSurrogate() ? 2 : 1);
+    return base + tail;
+}
+
+}  // namespace
 
 QString SafeFileName(const QString& suggested) {
     QString name;
@@ -15,7 +35,15 @@ QString SafeFileName(const QString& suggested) {
     while (first < last && name.at(first) == '.') ++first;
     while (last > first && name.at(last - 1) == '.') --last;
     name = name.mid(first, last - first);
-    return name.isEmpty() ? QStringLiteral("download") : name;
+    return name.isEmpty() ? QStringLiteral("download") : NumberedFileName(name, 0);
+}
+
+QString NumberedFileName(const QString& name, int n) {
+    // An extension too long to keep beside some of the name is no extension.
+    int dot = name.lastIndexOf('.');
+    if (dot <= 0 || Bytes(name.mid(dot)) > kMaxNameBytes / 2) dot = name.size();
+    const QString number = n > 0 ? QStringLiteral(" (%1)").arg(n) : QString();
+    return Fit(name.left(dot), number + name.mid(dot));
 }
 
 }  // namespace cefrt

@@ -12,6 +12,8 @@ public:
     explicit StorageLock(const QString& base);
     ~StorageLock();
     QString path() const { return path_; }
+    // False when every numbered directory was in use too.
+    bool held() const { return fd_ >= 0; }
 
 private:
     QString path_;

@@ -84,14 +84,15 @@ WindowHandle GetParent(WindowHandle window) {
     if (stand_in != StandInParents().end()) return stand_in->second;
     Display* display = x.get();
     if (!display || !window) return 0;
-    auto* previous = XSetErrorHandler(IgnoreXErrors);
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    const Status ok = XQueryTree(display, window, &root, &parent, &children, &count);
-    if (children) XFree(children);
-    XSetErrorHandler(previous);
-    if (!ok || parent == root) return 0;
+    // The error for a window that has gone comes back with the request, not through Xlib's handler: that
+    // is the process's, and Qt and Chromium use it on other threads (the mouse monitor asks on its own).
+    xcb_connection_t* xcb = XGetXCBConnection(display);
+    xcb_generic_error_t* error = nullptr;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(xcb, xcb_query_tree(xcb, xcb_window_t(window)), &error);
+    free(error);
+    if (!tree) return 0;
+    const WindowHandle parent = tree->parent == tree->root ? 0 : tree->parent;
+    free(tree);
     return parent;
 }
 

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     OakWebEngine::COakWebEngine* engine = OakWebEngine::COakWebEngine::Instance();
     QStringList args = app.arguments();
     QString load_url;
+    QString save_dir;
     int hold_ms = 0;
     bool uninit = true;
     for (int i = 1; i + 1 < args.size(); i += 2) {
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
             engine->SetLanguage(value);
         } else if (option == "--load") {
             load_url = value;
+        } else if (option == "--save-in") {
+            save_dir = value;
         } else if (option == "--hold") {
             hold_ms = value.toInt();
         } else if (option == "--uninit") {
@@ -59,6 +62,16 @@ int main(int argc, char** argv) {
             std::printf("LOADED\n");
             std::fflush(stdout);
         });
+        if (!save_dir.isEmpty()) {
+            page->RegisterBeforeDownload([save_dir](std::shared_ptr<OakWebEngine::CCallBackBeforeDownloadInterface> handle) {
+                handle->StartDownload(save_dir + "/" + handle->GetSuggestedName());
+            });
+            page->RegisterDownloadUpdated([](std::shared_ptr<OakWebEngine::CCallBackDownloadUpdatedInterface> handle) {
+                if (handle->GetReceivedBytes() <= 0) return;
+                std::printf("RECEIVING %d\n", handle->GetID());
+                std::fflush(stdout);
+            });
+        }
         page->Load(load_url);
     }
     if (started && hold_ms > 0) {

@@ -156,18 +156,22 @@ void BrowserView::Finish() {
 }
 
 void BrowserView::GoBack() {
+    CEFRT_REQUIRE_GUI_THREAD();
     if (page_) page_->triggerAction(QWebEnginePage::Back);
 }
 
 void BrowserView::GoForward() {
+    CEFRT_REQUIRE_GUI_THREAD();
     if (page_) page_->triggerAction(QWebEnginePage::Forward);
 }
 
 void BrowserView::Reload() {
+    CEFRT_REQUIRE_GUI_THREAD();
     if (page_) page_->triggerAction(QWebEnginePage::Reload);
 }
 
 void BrowserView::RunScript(const QString& code) {
+    CEFRT_REQUIRE_GUI_THREAD();
     if (page_) page_->runJavaScript(code);
 }
 
@@ -188,6 +192,7 @@ void BrowserView::PrintToPdf(const QPageLayout& layout, std::function<void(const
 
 void BrowserView::ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
                                const CefBrowserSettings& settings) {
+    CEFRT_REQUIRE_GUI_THREAD();
     if (!page_) return;
     if (devtools_) {
         if (devtools_->host_) {
@@ -197,18 +202,22 @@ void BrowserView::ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, co
         return;
     }
     devtools_ = new BrowserView(tools, parent, geometry, settings, page_);
+    SetDevToolsOpen(true);
+    connect(devtools_, &QObject::destroyed, this, [this] { SetDevToolsOpen(false); });
     NotifyClient(tools, &CefClient::GetLifeSpanHandler,
                  [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnAfterCreated(b.get()); });
     devtools_->Start(QUrl());
     devtools_->Show();
 }
 
-void BrowserView::CloseDevTools() {
-    if (devtools_) devtools_->Close();
+void BrowserView::SetDevToolsOpen(bool open) {
+    std::lock_guard<std::mutex> lock(browser_->state()->mutex);
+    browser_->state()->devtools_open = open;
 }
 
-bool BrowserView::HasDevTools() const {
-    return !devtools_.isNull();
+void BrowserView::CloseDevTools() {
+    CEFRT_REQUIRE_GUI_THREAD();
+    if (devtools_) devtools_->Close();
 }
 
 }  // namespace cefrt

@@ -62,7 +62,6 @@ public:
     void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
                       const CefBrowserSettings& settings) override;
     void CloseDevTools() override;
-    bool HasDevTools() const override;
 
     OakWebPage* page() const { return page_; }
     CefRefPtr<BrowserImpl> browser() const { return browser_; }
@@ -77,6 +76,7 @@ protected:
 
 private:
     void Finish();
+    void SetDevToolsOpen(bool open);
     void ConnectLoadEvents();
     void ConnectRendererEvents();
     void ConnectPermissionEvents();

@@ -1,5 +1,8 @@
 #include "download_job.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,9 @@ namespace cefrt {
 namespace {
 
 const char kFileName[] = "download";
+const char kFailed[] = "cefrt::DownloadJob::Fail";
+// Chromium's own limit for resuming one download by itself.
+const int kMaxResumptions = 5;
 
 CefTime ToCefTime(const QDateTime& utc) {
     CefTime time;
@@ -35,19 +41,11 @@ CefTime ToCefTime(const QDateTime& utc) {
     return time;
 }
 
-// Runs on a pool thread: a move across volumes copies.
-bool MoveFile(const QString& from, const QString& to) {
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    if (QFile::exists(to) && !QFile::remove(to)) return false;
-    return QFile::rename(from, to);
-}
-
 }  // namespace
 
 DownloadJob::DownloadJob(DownloadRequest* item, CefRefPtr<BrowserImpl> browser, const QString& work_dir,
                          QObject* parent)
     : QObject(parent),
-      item_(item),
       browser_(browser),
       item_callback_(new DownloadItemCallbackImpl(item->id())),
       id_(item->id()),
@@ -56,10 +54,19 @@ DownloadJob::DownloadJob(DownloadRequest* item, CefRefPtr<BrowserImpl> browser, 
       work_dir_(work_dir),
       start_time_(ToCefTime(QDateTime::currentDateTimeUtc())) {
     QDir().mkpath(work_dir_);
+    Accept(item);
+    if (QWebEnginePage* page = item->page()) connect(page, &QObject::destroyed, this, &DownloadJob::OnPageGone);
+    AskClient();
+}
+
+void DownloadJob::Accept(DownloadRequest* item) {
+    item_ = item;
     item->setDownloadDirectory(work_dir_);
     item->setDownloadFileName(QString::fromLatin1(kFileName));
     item->accept();
-    item->pause();
+    if (phase_ == Phase::Deciding) item->pause();
+    declared_bytes_ = std::max<int64_t>(declared_bytes_, item->totalBytes());
+    received_bytes_ = item->receivedBytes();
 #if QT_VERSION_MAJOR >= 6
     connect(item, &DownloadRequest::receivedBytesChanged, this, &DownloadJob::OnProgress);
 #else
@@ -67,8 +74,23 @@ DownloadJob::DownloadJob(DownloadRequest* item, CefRefPtr<BrowserImpl> browser, 
 #endif
     connect(item, &DownloadRequest::isPausedChanged, this, &DownloadJob::OnPausedChanged);
     connect(item, &DownloadRequest::stateChanged, this, &DownloadJob::OnStateChanged);
-    if (QWebEnginePage* page = item->page()) connect(page, &QObject::destroyed, this, &DownloadJob::OnPageGone);
-    AskClient();
+}
+
+void DownloadJob::OnResumed(DownloadRequest* item) {
+    // Left unaccepted, Qt WebEngine cancels the request.
+    if (phase_ != Phase::Deciding && phase_ != Phase::Running) return;
+    if (item_) {
+        item_->disconnect(this);
+        superseded_.push_back(item_);
+    }
+    Accept(item);
+    speed_.Reset();
+    if (!std::exchange(resuming_, false) && ++resumptions_ > kMaxResumptions) {
+        Fail(QStringLiteral("the connection broke %1 times").arg(resumptions_));
+    } else if (phase_ == Phase::Running) {
+        speed_.Add(clock_.elapsed(), received_bytes_);
+        Report();
+    }
 }
 
 void DownloadJob::AskClient() {
@@ -83,11 +105,18 @@ void DownloadJob::AskClient() {
 }
 
 void DownloadJob::Continue(const QString& path) {
-    if (phase_ != Phase::Deciding || !item_) return;
-    // An empty path means the suggested name in the temporary directory.
-    final_path_ = path.isEmpty() ? QDir(QDir::tempPath()).filePath(FromCef(suggested_name_))
-                                 : QFileInfo(path).absoluteFilePath();
+    if (phase_ != Phase::Deciding || (!item_ && !failed_)) return;
+    // An empty path means the suggested name in the temporary directory, or the first free numbered one.
+    name_chosen_here_ = path.isEmpty();
+    final_path_ = name_chosen_here_ ? FreePath(QDir(QDir::tempPath()).filePath(FromCef(suggested_name_)))
+                                    : QFileInfo(path).absoluteFilePath();
     phase_ = Phase::Running;
+    if (failed_) {
+        phase_ = Phase::Done;
+        Report();
+        End();
+        return;
+    }
     clock_.start();
     speed_.Add(0, item_->receivedBytes());
     if (item_->state() == DownloadRequest::DownloadInProgress) {
@@ -116,8 +145,12 @@ void DownloadJob::Cancel() {
 }
 
 void DownloadJob::OnProgress() {
-    if (phase_ != Phase::Running || !item_) return;
-    speed_.Add(clock_.elapsed(), item_->receivedBytes());
+    if (!item_) return;
+    // Chromium lowers the total to what came when a server closes early; the declared size stays.
+    declared_bytes_ = std::max<int64_t>(declared_bytes_, item_->totalBytes());
+    received_bytes_ = item_->receivedBytes();
+    if (phase_ != Phase::Running) return;
+    speed_.Add(clock_.elapsed(), received_bytes_);
     Report();
 }
 
@@ -130,19 +163,31 @@ void DownloadJob::OnPausedChanged() {
 }
 
 void DownloadJob::OnStateChanged(DownloadRequest::DownloadState state) {
+    if (phase_ != Phase::Running || !item_) return;  // while the client decides, Continue looks at the state
+    received_bytes_ = item_->receivedBytes();
     switch (state) {
     case DownloadRequest::DownloadCompleted:
-        if (phase_ == Phase::Running) MoveIntoPlace();
+        // Without the server's validators Chromium calls a connection closed early a complete file.
+        if (declared_bytes_ > 0 && received_bytes_ < declared_bytes_)
+            Fail(QStringLiteral("the connection closed after %1 of %2 bytes").arg(received_bytes_).arg(declared_bytes_));
+        else
+            MoveIntoPlace();
         break;
     case DownloadRequest::DownloadCancelled:
-    case DownloadRequest::DownloadInterrupted:
-        if (phase_ == Phase::Done) break;
-        canceled_ = state == DownloadRequest::DownloadCancelled;
-        if (phase_ == Phase::Running) {
-            phase_ = Phase::Done;
-            Report();
-        }
+        canceled_ = true;
+        phase_ = Phase::Done;
+        Report();
         End();
+        break;
+    case DownloadRequest::DownloadInterrupted:
+        // Chromium leaves a broken connection to the embedder to resume; one it can resume is not finished.
+        if (!item_->isFinished() && resumptions_ < kMaxResumptions) {
+            ++resumptions_;
+            resuming_ = true;
+            item_->resume();
+        } else {
+            Fail(QStringLiteral("%1 (resumed %2 times)").arg(item_->interruptReasonString()).arg(resumptions_));
+        }
         break;
     default:
         break;
@@ -159,21 +204,24 @@ void DownloadJob::MoveIntoPlace() {
     phase_ = Phase::Moving;
     const QString from = QDir(work_dir_).filePath(QString::fromLatin1(kFileName));
     const QString to = final_path_;
+    const bool keep_existing = name_chosen_here_;
     const uint32_t id = id_;
-    QThreadPool::globalInstance()->start([from, to, id] {
-        const bool ok = MoveFile(from, to);
-        PostToGui([id, ok] {
-            if (DownloadJob* job = DownloadManager::FindJob(id)) job->OnMoved(ok);
+    QThreadPool::globalInstance()->start([from, to, keep_existing, id] {
+        const PlacedFile placed = PlaceDownloadedFile(from, to, keep_existing);
+        PostToGui([id, placed] {
+            if (DownloadJob* job = DownloadManager::FindJob(id)) job->OnMoved(placed);
         });
     });
 }
 
-void DownloadJob::OnMoved(bool ok) {
+void DownloadJob::OnMoved(const PlacedFile& placed) {
     if (phase_ != Phase::Moving) return;
-    if (!ok)
-        CEFRT_LOG(5, "cefrt::DownloadJob::OnMoved", "The downloaded file could not be moved to %s.",
-                  final_path_.toStdString().c_str());
-    complete_ = ok;
+    if (!placed.ok) {
+        Fail(QStringLiteral("the file could not be written to %1: %2").arg(final_path_, placed.error));
+        return;
+    }
+    final_path_ = placed.path;
+    complete_ = true;
     phase_ = Phase::Done;
     Report();
     End();
@@ -208,9 +256,26 @@ void DownloadJob::Report() {
                  });
 }
 
+void DownloadJob::Fail(const QString& reason) {
+    CEFRT_LOG(5, kFailed, "The download of %s failed: %s.", FromCef(url_).toStdString().c_str(),
+              reason.toStdString().c_str());
+    if (item_) {
+        item_->disconnect(this);
+        if (!item_->isFinished()) item_->cancel();
+    }
+    failed_ = true;
+    // The client hears of it once it has decided.
+    if (phase_ == Phase::Deciding) return;
+    phase_ = Phase::Done;
+    Report();
+    End();
+}
+
 void DownloadJob::End() {
     const bool unfinished = phase_ != Phase::Done && phase_ != Phase::Moving;
     phase_ = Phase::Done;
+    // Qt 5 crashes at exit when the profile deletes the items of a resumed download itself.
+    for (const QPointer<DownloadRequest>& item : superseded_) delete item.data();
     if (item_) {
         item_->disconnect(this);
         if (unfinished && !item_->isFinished()) item_->cancel();

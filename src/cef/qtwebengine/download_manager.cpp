@@ -1,5 +1,6 @@
 #include "download_manager.h"
 
+#include <QDir>
 #include <QWebEngineProfile>
 
 #include <OakBase/VrexFormatLog.h>
@@ -15,6 +16,7 @@ namespace cefrt {
 namespace {
 
 const char kRequested[] = "cefrt::DownloadManager::OnDownloadRequested";
+const char kWorkRoot[] = "downloads-";
 DownloadManager* g_manager = nullptr;  // GUI thread only
 
 }  // namespace
@@ -46,7 +48,7 @@ void DownloadManager::OnDownloadRequested(DownloadRequest* item) {
     }
     if (!work_root_) {
         // In the cache directory, so that the finished file usually moves within one volume.
-        work_root_ = std::make_unique<QTemporaryDir>(profile_->cachePath() + QStringLiteral("/downloads-XXXXXX"));
+        work_root_ = std::make_unique<QTemporaryDir>(profile_->cachePath() + "/" + kWorkRoot + "XXXXXX");
     }
     if (!work_root_->isValid()) {
         CEFRT_LOG(5, kRequested, "No working directory for downloads (%s); the download is dropped.",
@@ -54,9 +56,31 @@ void DownloadManager::OnDownloadRequested(DownloadRequest* item) {
         return;
     }
     const uint32_t id = item->id();
+    // Chromium resumes a broken download as a new request of the same id; the client decided once.
+    if (DownloadJob* job = FindJob(id)) {
+        job->OnResumed(item);
+        return;
+    }
+    if (ended_.count(id)) return;
     auto* job = new DownloadJob(item, owner->browser(), work_root_->filePath(QString::number(id)), this);
     jobs_[id] = job;
-    connect(job, &QObject::destroyed, this, [this, id] { jobs_.erase(id); });
+    connect(job, &QObject::destroyed, this, [this, id] {
+        jobs_.erase(id);
+        ended_.insert(id);
+    });
 }
+
+namespace engine {
+
+void RemoveLeftDownloads(const QString& storage_dir) {
+    const QDir storage(storage_dir);
+    for (const QString& name : storage.entryList({QString::fromLatin1(kWorkRoot) + "*"}, QDir::Dirs | QDir::Hidden)) {
+        if (QDir(storage.filePath(name)).removeRecursively())
+            CEFRT_LOG(3, "cefrt::engine::RemoveLeftDownloads", "Removed the partial downloads in %s.",
+                      storage.filePath(name).toStdString().c_str());
+    }
+}
+
+}  // namespace engine
 
 }  // namespace cefrt

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 #include <QObject>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@ private:
     QWebEngineProfile* profile_;
     std::unique_ptr<QTemporaryDir> work_root_;  // made at the first download
     std::map<uint32_t, DownloadJob*> jobs_;
+    std::set<uint32_t> ended_;  // a late request of an ended download is not asked about again
 };
 
 }  // namespace cefrt

@@ -63,7 +63,7 @@ QMenu* StandardMenu(QWebEngineView* view) {
 }  // namespace
 
 bool BrowserView::OnContextMenu(QContextMenuEvent* event) {
-    CEFRT_REQUIRE_GUI_THREAD();
+    CEFRT_REQUIRE_GUI_THREAD(false);
     if (!page_ || !view_) return false;
     QMenu* menu = StandardMenu(view_);
     QList<QAction*> actions;

@@ -29,11 +29,7 @@ Engine& Engine::Get() {
 QWebEngineProfile* Engine::Profile() {
     if (profile) return profile;
     const Runtime& runtime = Runtime::Get();
-    storage_lock = std::make_unique<StorageLock>(runtime.cache_dir);
-    const QString storage = storage_lock->path();
-    if (storage != runtime.cache_dir)
-        CEFRT_LOG(3, "cef::Runtime::Profile", "%s is in use by another process; this one stores in %s.",
-                  runtime.cache_dir.toStdString().c_str(), storage.toStdString().c_str());
+    const QString storage = runtime.storage->path();
     profile = new QWebEngineProfile(QStringLiteral("OakWebEngine"));
     profile->setCachePath(storage);
     profile->setPersistentStoragePath(storage);
@@ -65,7 +61,7 @@ void ConfigureProcess(const QStringList& chromium_flags, const QString& subproce
 
 BrowserAdapter* CreateBrowser(CefRefPtr<BrowserImpl> browser, QWidget* parent, const QRect& geometry,
                               const CefBrowserSettings& settings) {
-    CEFRT_REQUIRE_GUI_THREAD();
+    CEFRT_REQUIRE_GUI_THREAD(nullptr);
     return new BrowserView(browser, parent, geometry, settings);
 }
 
@@ -78,11 +74,10 @@ void Shutdown() {
     PdfPrinter::FinishAll(10000);
     delete engine.profile;
     engine.profile = nullptr;
-    engine.storage_lock.reset();
 }
 
 DownloadControl* FindDownload(uint32_t id) {
-    CEFRT_REQUIRE_GUI_THREAD();
+    CEFRT_REQUIRE_GUI_THREAD(nullptr);
     return DownloadManager::FindJob(id);
 }
 

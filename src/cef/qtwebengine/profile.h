@@ -1,9 +1,6 @@
 #pragma once
 
-#include <memory>
 #include <set>
-
-#include "../storage_lock.h"
 
 class QWebEngineProfile;
 
@@ -19,7 +16,6 @@ struct Engine {
     QWebEngineProfile* Profile();
 
     QWebEngineProfile* profile = nullptr;
-    std::unique_ptr<StorageLock> storage_lock;
     std::set<BrowserView*> views;
 };
 

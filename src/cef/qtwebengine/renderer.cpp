@@ -39,7 +39,7 @@ void BrowserView::ConnectRendererEvents() {
 }
 
 bool BrowserView::HasRenderer() {
-    CEFRT_REQUIRE_GUI_THREAD();
+    CEFRT_REQUIRE_GUI_THREAD(false);
     // Qt forgets the dead renderer's id at once; a new id is a new renderer.
     if (renderer_gone_ && page_ && page_->renderProcessPid() != 0) renderer_gone_ = false;
     return page_ && !renderer_gone_;
