@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -70,7 +71,8 @@ bool Answers(const QHostAddress& address, quint16 port) {
     return reply.contains("Browser");
 }
 
-// Sends an attachment's first megabyte and then holds the connection open, as a slow server would.
+// Sends an attachment's first megabyte and then a trickle, as a slow server would: the download is
+// under way for the rest of the test, and its reports keep coming whenever the host decides.
 class StallingServer {
 public:
     StallingServer() {
@@ -83,6 +85,9 @@ public:
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 8388608\r\n"
                                   "Content-Disposition: attachment; filename=\"slow.bin\"\r\n\r\n");
                     socket->write(QByteArray(1 << 20, 'x'));
+                    auto* trickle = new QTimer(socket);
+                    QObject::connect(trickle, &QTimer::timeout, socket, [socket] { socket->write(QByteArray(4096, 'x')); });
+                    trickle->start(100);
                 });
             }
         });
@@ -289,7 +294,8 @@ TEST(EngineStartup, TheNextHostRemovesThePartialDownloadsOfAKilledOne) {
     killed.start(ProbePath(), {"--load", server.Url(), "--save-in", dir.path() + "/saved", "--hold", "60000"});
     ASSERT_TRUE(killed.waitForStarted());
     QByteArray out;
-    ASSERT_TRUE(oaktest::WaitUntil([&] { return (out += killed.readAllStandardOutput()).contains("RECEIVING"); }, 60000));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return (out += killed.readAllStandardOutput()).contains("RECEIVING"); }, 60000))
+        << out.toStdString() << killed.readAllStandardError().toStdString();
     killed.terminate();
     ASSERT_TRUE(killed.waitForFinished(30000));
     ASSERT_FALSE(PartialDownloads(dir.path() + "/cache").isEmpty());
