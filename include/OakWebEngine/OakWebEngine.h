@@ -5,12 +5,15 @@
  * @brief COakWebEngine, the engine object of the process: settings, start and shutdown.
  */
 
+#include <functional>
+
 #include <QMap>
 #include <QObject>
 #include <QString>
 
 #include <OakWebEngine/OakWebEngineExport.h>
 #include <OakWebEngine/OakWebEngineTypes.h>
+#include <OakWebEngine/RequestInterface.h>
 
 namespace OakWebEngine {
 
@@ -180,6 +183,24 @@ public:
     void SetLanguage(const QString& language);
 
     /**
+     * @brief Sets the User-Agent header and navigator.userAgent of every page; empty (the default)
+     *     keeps Chromium's own.
+     *
+     * Ignored after Init().
+     * @param user_agent the whole header value, for example "MyApp/1.0 (X11; Linux x86_64)".
+     */
+    void SetUserAgent(const QString& user_agent);
+
+    /**
+     * @brief Sets the Accept-Language header of every request, beside SetLanguage().
+     *
+     * Without it the header follows SetLanguage(); with both, this one is sent and SetLanguage() still
+     * gives Chromium's own texts their language. Empty (the default) keeps that. Ignored after Init().
+     * @param languages a header value, for example "de-DE,de;q=0.9,en;q=0.8".
+     */
+    void SetAcceptLanguage(const QString& languages);
+
+    /**
      * @brief Sets the port of remote debugging; it listens only when EnableRemoteDebug(true) is set.
      *
      * Default 8080. Chromium binds the port on the loopback interface only; http://127.0.0.1:PORT/json
@@ -231,6 +252,25 @@ public:
      * @param level the lowest severity written.
      */
     void EnableFrameworkLogPrint(bool enable, ConsoleMessageLevel level);
+
+    /**
+     * @brief Sets the function that sees every request of every page before it starts, replacing any
+     *     earlier one.
+     *
+     * Each request a page makes (its documents, iframes, scripts, images, fetch() calls) and each request
+     * of no page (a service worker's) reaches `func` before it is sent, with its URL, method, kind, the
+     * requesting frame's origin and whether it is first-party; `func` may let it go, CResourceRequest::Block()
+     * it, CResourceRequest::Redirect() it or CResourceRequest::SetHeader() on it, and the request goes
+     * ahead as `func` left it when it returns. A page's own function (CWebEnginePage::
+     * RegisterBeforeResourceLoad()) is called after this one, unless this one blocked the request.
+     *
+     * Threads: `func` is called on the GUI thread, where Qt WebEngine asks about requests, and the request
+     * waits until it returns: keep it short, and never wait in it for anything, since the page's other
+     * requests and the GUI wait too. It must not delete a page.
+     * May be called before or after Init(), on the GUI thread.
+     * @param func the request function; an empty function removes the earlier one.
+     */
+    void RegisterBeforeResourceLoad(std::function<void(CResourceRequest&)> func);
 
 private:
     explicit COakWebEngine(QObject* parent = nullptr);

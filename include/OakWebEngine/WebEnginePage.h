@@ -20,6 +20,7 @@
 #include <OakWebEngine/OakWebEngineExport.h>
 #include <OakWebEngine/OakWebEngineTypes.h>
 #include <OakWebEngine/PermissionInterface.h>
+#include <OakWebEngine/RequestInterface.h>
 
 namespace OakWebEngine {
 
@@ -404,6 +405,19 @@ public:
      * @note Refused with a level-4 line when called on another thread than the page's.
      */
     void RegisterPermissionRequest(std::function<void(std::shared_ptr<CCallBackPermissionRequestInterface>)> func);
+
+    /**
+     * @brief Sets the function that sees each request of this page before it starts, replacing any
+     *     earlier one.
+     *
+     * As COakWebEngine::RegisterBeforeResourceLoad(), for this page's requests only (its documents,
+     * iframes and subresources; a service worker's requests belong to no page), and called after the
+     * engine's function, unless that one blocked the request. Called on the GUI thread while the request
+     * waits: keep it short, never wait in it, and do not delete the page in it.
+     * @param func the request function; an empty function removes the earlier one.
+     * @note Refused with a level-4 line when called on another thread than the page's.
+     */
+    void RegisterBeforeResourceLoad(std::function<void(CResourceRequest&)> func);
 
     /**
      * @brief Opens Chromium's developer tools for this page in a dialog of its own.

@@ -16,6 +16,7 @@
 #include <platform/MessageHook.h>
 
 #include "KeyStrokes.h"
+#include "RequestFunction.h"
 #include "cef/cef_handlers.h"
 
 namespace OakWebEngine {
@@ -41,6 +42,8 @@ public:
 
     void SetBeforeDownloadCallBack(std::function<void(void*, std::shared_ptr<CCallBackBeforeDownloadInterface>)> callback);
     void SetDownloadUpdatedCallBack(std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> callback);
+    // The owner's request function; GUI thread, where the engine asks about requests too.
+    void SetRequestFunction(RequestFunction function) { request_function = std::move(function); }
 
     // CefClient
     CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
@@ -93,6 +96,12 @@ public:
     // CefFindHandler
     void OnFindResult(CefRefPtr<CefBrowser> browser, int identifier, int count, const CefRect& selection_rect,
                       int active_match_ordinal, bool final_update) override;
+
+    // CefRequestHandler: the owner's request function sees the page's requests (ClientHandlerNetwork.cpp).
+    CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                                                   CefRefPtr<CefRequest> request, bool is_navigation,
+                                                                   bool is_download, const CefString& request_initiator,
+                                                                   bool& disable_default_handling) override;
 
     // CefPermissionHandler: every request goes to the owner as a handle (ClientHandlerPermissions.cpp).
     bool OnShowPermissionPrompt(CefRefPtr<CefBrowser> browser, uint64_t prompt_id, const CefString& requesting_origin,
@@ -147,6 +156,7 @@ private:
     std::mutex download_callback_mutex;
     std::function<void(void*, std::shared_ptr<CCallBackBeforeDownloadInterface>)> before_download_callback;
     std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> download_updated_callback;
+    RequestFunction request_function;
     KeyStrokes key_strokes_;
     CefRefCount ref_count_;
 };

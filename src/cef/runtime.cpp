@@ -124,6 +124,8 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
 
     runtime.ignore_certificate_errors = settings.ignore_certificate_errors != 0;
     runtime.locale = locale;
+    runtime.user_agent = FromCef(settings.user_agent);
+    runtime.accept_language = FromCef(settings.accept_language_list);
     runtime.gui_context = new QObject();
 
     const QString cache = FromCef(settings.cache_path);

@@ -18,6 +18,8 @@ struct Runtime {
     bool running = false;
     bool ignore_certificate_errors = false;
     QString locale;
+    QString user_agent;
+    QString accept_language;
     UiThread ui;
     QPointer<QObject> gui_context;       // lives on the GUI thread; queued tasks run through it
     QString cache_dir;

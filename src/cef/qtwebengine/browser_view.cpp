@@ -9,6 +9,7 @@
 #include "input_messages.h"
 #include "pdf_printer.h"
 #include "profile.h"
+#include "request_interceptor.h"
 #include "script_calls.h"
 #include "web_page.h"
 
@@ -40,6 +41,7 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
     ConnectPageTools();
     ConnectRendererEvents();
     ConnectPermissionEvents();
+    if (!inspected_) page_->setUrlRequestInterceptor(new RequestInterceptor(browser_, page_));
     connect(host_, &QObject::destroyed, this, [this] {
         // The parent window went first: the view and page went with it.
         view_ = nullptr;

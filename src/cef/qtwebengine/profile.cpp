@@ -12,6 +12,7 @@
 #include "download_manager.h"
 #include "offscreen.h"
 #include "pdf_printer.h"
+#include "request_interceptor.h"
 
 // Outside any namespace, as Qt's resource initialiser must be.
 static void InitRuntimeResources() {
@@ -36,8 +37,11 @@ QWebEngineProfile* Engine::Profile() {
     profile = new QWebEngineProfile(QStringLiteral("OakWebEngine"));
     profile->setCachePath(storage);
     profile->setPersistentStoragePath(storage);
-    if (!runtime.locale.isEmpty()) profile->setHttpAcceptLanguage(runtime.locale);
+    const QString accept_language = runtime.accept_language.isEmpty() ? runtime.locale : runtime.accept_language;
+    if (!accept_language.isEmpty()) profile->setHttpAcceptLanguage(accept_language);
+    if (!runtime.user_agent.isEmpty()) profile->setHttpUserAgent(runtime.user_agent);
     new DownloadManager(profile);  // owned by the profile
+    profile->setUrlRequestInterceptor(new RequestInterceptor(nullptr, profile));
     return profile;
 }
 
