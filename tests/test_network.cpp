@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
@@ -58,6 +64,48 @@ oaktest::HttpServer::Response Html(const QByteArray& body) {
 oaktest::HttpServer::Response Script(const QByteArray& body) {
     return {200, "text/javascript", body, {}};
 }
+
+// A loopback HTTPS server with a self-signed certificate for 127.0.0.1, made by openssl for this run.
+class TlsServer : public QTcpServer {
+public:
+    TlsServer() {
+        const QString cert = dir_.filePath("cert.pem"), key = dir_.filePath("key.pem");
+        const int made = QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                                       "-subj", "/CN=oak-test-server", "-addext",
+                                                       "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+        QFile cert_file(cert), key_file(key);
+        if (made != 0 || !cert_file.open(QIODevice::ReadOnly) || !key_file.open(QIODevice::ReadOnly)) return;
+        certificate_ = QSslCertificate(cert_file.readAll());
+        key_ = QSslKey(key_file.readAll(), QSsl::Rsa);
+        listen(QHostAddress::LocalHost, 0);
+    }
+    bool Ready() const { return isListening() && !certificate_.isNull() && !key_.isNull(); }
+    QString Url() const { return QStringLiteral("https://127.0.0.1:%1/").arg(serverPort()); }
+    int requests = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setLocalCertificate(certificate_);
+        socket->setPrivateKey(key_);
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
+            if (!socket->readAll().contains("\r\n\r\n")) return;
+            ++requests;
+            const QByteArray body = "<script>executeCefFunction('tls', 'loaded')</script>";
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+        socket->startServerEncryption();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QSslCertificate certificate_;
+    QSslKey key_;
+};
 
 }  // namespace
 
@@ -185,4 +233,47 @@ TEST_F(Network, RedirectsAndHeadersThatCannotBeSentAreRefused) {
     EXPECT_EQ(server.Hits("/"), 1);
     EXPECT_TRUE(server.LastHeader("/", "Injected").isEmpty());
     EXPECT_TRUE(server.LastHeader("/", "X-Ok").isEmpty());
+}
+
+TEST_F(Network, ASelfSignedCertificateIsRefusedWithoutAHostFunctionAndWhenItSaysNo) {
+    TlsServer server;
+    ASSERT_TRUE(server.Ready());
+    int error = 0;
+    QObject::connect(page(), &CWebEnginePage::SignalLoadError, [&](int code, std::string, std::string) { error = code; });
+    oaktest::LogCapture log;
+    ASSERT_TRUE(page()->Load(server.Url()));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return error != 0; }));
+    EXPECT_EQ(error, -202);
+    EXPECT_FALSE(log.Matching("refused, no host function.url:" + server.Url().toStdString()).empty());
+
+    int asked = 0;
+    COakWebEngine::Instance()->RegisterCertificateError([&](const QString&, int, const QString&) { return ++asked, false; });
+    error = 0;
+    ASSERT_TRUE(page()->Load(server.Url() + "again"));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return error != 0; }));
+    EXPECT_EQ(error, -202);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(server.requests, 0);
+    COakWebEngine::Instance()->RegisterCertificateError(nullptr);
+}
+
+TEST_F(Network, TheHostFunctionSeesTheErrorOffTheGuiThreadAndItsYesLoadsThePage) {
+    TlsServer server;
+    ASSERT_TRUE(server.Ready());
+    QString url, subject;
+    int code = 0;
+    bool on_gui_thread = true;
+    COakWebEngine::Instance()->RegisterCertificateError([&](const QString& u, int c, const QString& s) {
+        url = u, code = c, subject = s;
+        on_gui_thread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        return true;
+    });
+    ASSERT_TRUE(page()->Load(server.Url()));
+    EXPECT_TRUE(Called("tls:loaded"));
+    EXPECT_EQ(url.toStdString(), server.Url().toStdString());
+    EXPECT_EQ(code, -202);
+    EXPECT_EQ(subject.toStdString(), "oak-test-server");
+    EXPECT_FALSE(on_gui_thread);
+    EXPECT_EQ(server.requests, 1);
+    COakWebEngine::Instance()->RegisterCertificateError(nullptr);
 }

@@ -272,6 +272,31 @@ public:
      */
     void RegisterBeforeResourceLoad(std::function<void(CResourceRequest&)> func);
 
+    /**
+     * @brief Sets the function that decides, for each invalid TLS certificate, whether a page may load
+     *     from that server anyway, replacing any earlier one.
+     *
+     * Without a function (the default) every such load fails, with SignalLoadError() and an error code
+     * from -200 to -219 on the page. With one, `func` gets the URL being loaded, Chromium's error code
+     * and the certificate's subject (its common name, else its organisation), and returns true to load
+     * anyway or false to refuse. The engine asks only about errors that Chromium lets a user override: a
+     * site that requires valid certificates (HSTS) and pinned keys fail without asking. Each decision is
+     * logged at level 3 ("Certificate error -202 accepted by the host.url:..."). With
+     * IgnoreCertificatErrors(true) no certificate is ever refused and the function is not called.
+     *
+     * Common codes: -200 the name does not match (ERR_CERT_COMMON_NAME_INVALID), -201 expired or not yet
+     * valid (ERR_CERT_DATE_INVALID), -202 not signed by a trusted authority, self-signed certificates
+     * included (ERR_CERT_AUTHORITY_INVALID), -207 invalid (ERR_CERT_INVALID).
+     *
+     * Threads: `func` runs on the engine's UI thread, not the GUI thread, while the load waits: it must
+     * not touch widgets and must not wait for the GUI thread. May be called before or after Init(), on
+     * any thread.
+     * @param func the certificate function; an empty function removes the earlier one.
+     * @warning Accept only what you can check (a subject and server your application knows): an accepted
+     *     certificate lets whoever holds it read and change what the page exchanges with that server.
+     */
+    void RegisterCertificateError(std::function<bool(const QString& url, int error_code, const QString& subject)> func);
+
 private:
     explicit COakWebEngine(QObject* parent = nullptr);
     bool isEnableHighDPI();

@@ -102,6 +102,9 @@ public:
                                                                    CefRefPtr<CefRequest> request, bool is_navigation,
                                                                    bool is_download, const CefString& request_initiator,
                                                                    bool& disable_default_handling) override;
+    // The engine's certificate function decides; without one the certificate is refused.
+    bool OnCertificateError(CefRefPtr<CefBrowser> browser, cef_errorcode_t cert_error, const CefString& request_url,
+                            CefRefPtr<CefSSLInfo> ssl_info, CefRefPtr<CefCallback> callback) override;
 
     // CefPermissionHandler: every request goes to the owner as a handle (ClientHandlerPermissions.cpp).
     bool OnShowPermissionPrompt(CefRefPtr<CefBrowser> browser, uint64_t prompt_id, const CefString& requesting_origin,

@@ -1,5 +1,6 @@
 #include <OakWebEngine/OakWebEngine.h>
 
+#include "CertificateFunction.h"
 #include "OakWebEnginePrivate.h"
 #include "RequestFunction.h"
 
@@ -17,6 +18,11 @@ void COakWebEngine::SetAcceptLanguage(const QString& languages) {
 
 void COakWebEngine::RegisterBeforeResourceLoad(std::function<void(CResourceRequest&)> func) {
     CefRequestContext::GetGlobalContext()->SetHandler(func ? new CEngineRequestContextHandler(std::move(func)) : nullptr);
+}
+
+void COakWebEngine::RegisterCertificateError(
+    std::function<bool(const QString& url, int error_code, const QString& subject)> func) {
+    SetCertificateFunction(std::move(func));
 }
 
 }  // namespace OakWebEngine

@@ -55,6 +55,8 @@ public:
     virtual bool HasRenderer() = 0;
     // The client's answer to the permission request `prompt_id`; nothing when the page withdrew it.
     virtual void AnswerPermission(uint64_t prompt_id, bool granted) = 0;
+    // The client's answer to the certificate error `error_id`; nothing when the load is gone.
+    virtual void AnswerCertificateError(uint64_t error_id, bool allow) = 0;
     // Destroys the window with its page; the client hears OnBeforeClose. Safe to call twice.
     virtual void Close() = 0;
     virtual void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,

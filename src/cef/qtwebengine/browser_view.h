@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QUrl>
 #include <QVariantMap>
+#include <QWebEngineCertificateError>
 #include <QWidget>
 
 #include <platform/Windows.h>
@@ -59,6 +60,7 @@ public:
     void SendToPage(const QString& name, const QVariantList& args) override;
     bool HasRenderer() override;
     void AnswerPermission(uint64_t prompt_id, bool granted) override;
+    void AnswerCertificateError(uint64_t error_id, bool allow) override;
     void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
                       const CefBrowserSettings& settings) override;
     void CloseDevTools() override;
@@ -71,6 +73,8 @@ public:
     void OnConsoleMessage(int level, const QString& message, int line, const QString& source);
     void OnPopupRequested(const QUrl& url, int disposition);
     bool OnContextMenu(QContextMenuEvent* event);
+    // An error the client may override: held until the client answers (certificates.cpp).
+    void OnCertificateError(QWebEngineCertificateError error);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,6 +142,7 @@ private:
     int renderer_ended_load_ = -1;
     bool renderer_gone_ = false;
     std::map<uint64_t, PendingPermission> pending_permissions_;
+    std::map<uint64_t, QWebEngineCertificateError> pending_certificate_errors_;
     bool closed_ = false;
     QPointer<BrowserView> devtools_;
 };
