@@ -1,6 +1,8 @@
 // The host's say over a page's network: requests before they start, the headers every request carries.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -9,6 +11,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include "OakTest.h"
@@ -276,4 +279,103 @@ TEST_F(Network, TheHostFunctionSeesTheErrorOffTheGuiThreadAndItsYesLoadsThePage)
     EXPECT_FALSE(on_gui_thread);
     EXPECT_EQ(server.requests, 1);
     COakWebEngine::Instance()->RegisterCertificateError(nullptr);
+}
+
+namespace {
+
+// Answers 401 with a Basic challenge unless the request carries user "oak", password "s3cret".
+oaktest::HttpServer::Response Protected(const QByteArray& head) {
+    if (head.contains("\r\nAuthorization: Basic b2FrOnMzY3JldA==")) return Html("<script>executeCefFunction('auth', 'in')</script>");
+    oaktest::HttpServer::Response refused = Html("<script>executeCefFunction('auth', 'refused')</script>");
+    refused.status = 401;
+    refused.headers["WWW-Authenticate"] = "Basic realm=\"oak realm\"";
+    return refused;
+}
+
+}  // namespace
+
+TEST_F(Network, WithoutAHostFunctionAChallengeEndsAtOnceWithTheServersRefusal) {
+    oaktest::HttpServer server;
+    server.Route("/private", Protected);
+    ASSERT_TRUE(page()->Load(server.Url("/private")));
+    EXPECT_TRUE(Called("auth:refused"));
+    EXPECT_EQ(server.Hits("/private"), 1);
+    EXPECT_TRUE(server.LastHeader("/private", "Authorization").isEmpty());
+}
+
+using AuthRequest = std::shared_ptr<OakWebEngine::CCallBackAuthenticationRequestInterface>;
+
+// The page waits for the answer inside Qt's signal, in a nested event loop: the host answers from an event
+// or another thread, never from code further down the stack.
+TEST_F(Network, TheHostAnswersAChallengeLaterFromAnotherThreadWhileTheGuiRuns) {
+    oaktest::HttpServer server;
+    server.Route("/private", Protected);
+    AuthRequest asked;
+    bool on_gui_thread = false;
+    std::thread answer;
+    page()->RegisterAuthenticationRequest([&](AuthRequest request) {
+        asked = request;
+        on_gui_thread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        // The GUI thread keeps running its events while the page waits; the answer comes from a thread.
+        QTimer::singleShot(0, [&, request] {
+            answer = std::thread([request] { EXPECT_TRUE(request->Continue("oak", "s3cret")); });
+        });
+    });
+    ASSERT_TRUE(page()->Load(server.Url("/private")));
+    EXPECT_TRUE(Called("auth:in"));
+    answer.join();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_TRUE(on_gui_thread);
+    EXPECT_EQ(asked->GetURL().toStdString(), server.Url("/private").toStdString());
+    EXPECT_EQ(asked->GetHost().toStdString(), "127.0.0.1");
+    EXPECT_EQ(asked->GetPort(), server.Port());
+    EXPECT_EQ(asked->GetRealm().toStdString(), "oak realm");
+    EXPECT_FALSE(asked->IsProxy());
+    EXPECT_FALSE(asked->Cancel());
+    EXPECT_EQ(server.LastHeader("/private", "Authorization").toStdString(), "Basic b2FrOnMzY3JldA==");
+}
+
+TEST_F(Network, RefusedCredentialsAskAgainAndACancelOrAReleaseShowsTheRefusal) {
+    oaktest::HttpServer server;
+    server.Route("/private", Protected);
+    for (const bool release : {false, true}) {
+        calls_.clear();
+        int asked = 0;
+        page()->RegisterAuthenticationRequest([&](AuthRequest request) {
+            if (++asked == 1) request->Continue("oak", "wrong");
+            else if (!release) request->Cancel();
+        });
+        const int hits = server.Hits("/private");
+        ASSERT_TRUE(page()->Load(server.Url("/private")));
+        EXPECT_TRUE(Called("auth:refused")) << release;
+        EXPECT_EQ(asked, 2) << release;
+        EXPECT_EQ(server.Hits("/private") - hits, 2) << release;
+        EXPECT_EQ(server.LastHeader("/private", "Authorization").toStdString(), "Basic b2FrOndyb25n") << release;
+    }
+}
+
+TEST_F(Network, APageDestroyedWhileItWaitsForCredentialsGoesAndAnotherPageStillAuthenticates) {
+    oaktest::HttpServer server;
+    server.Route("/private", Protected);
+    AuthRequest asked;
+    bool answered_after = false;
+    page()->RegisterAuthenticationRequest([&](AuthRequest request) {
+        asked = request;
+        QTimer::singleShot(0, [&] {
+            window_.reset();
+            QTimer::singleShot(0, [&] { answered_after = asked->Continue("oak", "s3cret"); });
+        });
+    });
+    ASSERT_TRUE(page()->Load(server.Url("/private")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return answered_after; }));
+    asked.reset();
+
+    window_ = std::make_unique<oaktest::PageWindow>();
+    page()->SetJavaScriptCallBack([this](const QString& name, const QStringList& params) {
+        calls_.push_back(name + ":" + params.join(","));
+        return 0;
+    });
+    page()->RegisterAuthenticationRequest([](AuthRequest request) { request->Continue("oak", "s3cret"); });
+    ASSERT_TRUE(page()->Load(server.Url("/private")));
+    EXPECT_TRUE(Called("auth:in"));
 }

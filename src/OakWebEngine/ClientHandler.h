@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <OakWebEngine/AuthenticationInterface.h>
 #include <OakWebEngine/DownloadInterface.h>
 #include <OakWebEngine/PermissionInterface.h>
 #include <platform/MessageHook.h>
@@ -102,6 +103,10 @@ public:
                                                                    CefRefPtr<CefRequest> request, bool is_navigation,
                                                                    bool is_download, const CefString& request_initiator,
                                                                    bool& disable_default_handling) override;
+    // Every request for credentials goes to the owner as a handle.
+    bool GetAuthCredentials(CefRefPtr<CefBrowser> browser, const CefString& origin_url, bool isProxy, const CefString& host,
+                            int port, const CefString& realm, const CefString& scheme,
+                            CefRefPtr<CefAuthCallback> callback) override;
     // The engine's certificate function decides; without one the certificate is refused.
     bool OnCertificateError(CefRefPtr<CefBrowser> browser, cef_errorcode_t cert_error, const CefString& request_url,
                             CefRefPtr<CefSSLInfo> ssl_info, CefRefPtr<CefCallback> callback) override;
@@ -151,6 +156,7 @@ signals:
                               bool is_main_frame);
     void SignalFrameAddressChange(void* ptr_cefBrowser, QString frame_url, bool is_main_frame);
     void SignalPermissionRequest(void* ptr_cefBrowser, std::shared_ptr<CCallBackPermissionRequestInterface> request);
+    void SignalAuthenticationRequest(void* ptr_cefBrowser, std::shared_ptr<CCallBackAuthenticationRequestInterface> request);
 
 private:
     void CefValueToString(QString* out, CefRefPtr<CefValue> value);

@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "AuthenticationCallbacks.h"
 #include "CefText.h"
 #include "CertificateFunction.h"
 #include "ClientHandler.h"
@@ -30,6 +31,18 @@ CefRefPtr<CefResourceRequestHandler> CClientHandler::GetResourceRequestHandler(C
                                                                                CefRefPtr<CefRequest>, bool, bool,
                                                                                const CefString& request_initiator, bool&) {
     return RequestFunctionHandler(request_function, request_initiator);
+}
+
+// The owner decides on the GUI thread; a request its owner never sees (the page is gone) is released with
+// the queued signal, and so cancelled.
+bool CClientHandler::GetAuthCredentials(CefRefPtr<CefBrowser> browser, const CefString& origin_url, bool isProxy,
+                                        const CefString& host, int port, const CefString& realm, const CefString&,
+                                        CefRefPtr<CefAuthCallback> callback) {
+    CEF_REQUIRE_UI_THREAD();
+    auto impl = std::make_shared<CCallBackAuthenticationRequest>(callback, ToQString(origin_url), isProxy,
+                                                                 ToQString(host), port, ToQString(realm));
+    emit SignalAuthenticationRequest(browser.get(), std::make_shared<CCallBackAuthenticationRequestInterface>(impl));
+    return true;
 }
 
 bool CClientHandler::OnCertificateError(CefRefPtr<CefBrowser>, cef_errorcode_t cert_error, const CefString& request_url,

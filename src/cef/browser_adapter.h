@@ -57,6 +57,8 @@ public:
     virtual void AnswerPermission(uint64_t prompt_id, bool granted) = 0;
     // The client's answer to the certificate error `error_id`; nothing when the load is gone.
     virtual void AnswerCertificateError(uint64_t error_id, bool allow) = 0;
+    // The client's credentials for the challenge `challenge_id` (not `ok`: cancelled); nothing when it ended.
+    virtual void AnswerAuthentication(uint64_t challenge_id, bool ok, const QString& user, const QString& password) = 0;
     // Destroys the window with its page; the client hears OnBeforeClose. Safe to call twice.
     virtual void Close() = 0;
     virtual void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,

@@ -2,6 +2,7 @@
 
 #include <OakBase/VrexFormatLog.h>
 
+#include "adapter_calls.h"
 #include "browser_adapter.h"
 #include "cef_qstring.h"
 #include "runtime.h"
@@ -38,13 +39,8 @@ void CertificateDecision::Cancel() { Answer(false); }
 
 void CertificateDecision::Answer(bool allow) {
     if (answered_.exchange(true)) return;
-    std::shared_ptr<BrowserState> state = state_;
     const uint64_t id = error_id_;
-    auto answer = [state, id, allow] {
-        if (state->adapter) state->adapter->AnswerCertificateError(id, allow);
-    };
-    if (OnGuiThread()) answer();
-    else PostToGui(answer);
+    WithAdapter(state_, [id, allow](BrowserAdapter& adapter) { adapter.AnswerCertificateError(id, allow); });
 }
 
 CefString SslInfo::GetDisplayName() { return ToCef(subject_); }

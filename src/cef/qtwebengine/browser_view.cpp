@@ -41,6 +41,7 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
     ConnectPageTools();
     ConnectRendererEvents();
     ConnectPermissionEvents();
+    ConnectAuthEvents();
     if (!inspected_) page_->setUrlRequestInterceptor(new RequestInterceptor(browser_, page_));
     connect(host_, &QObject::destroyed, this, [this] {
         // The parent window went first: the view and page went with it.
@@ -125,7 +126,7 @@ void BrowserView::Close() {
         if (focus_proxy_) focus_proxy_->removeEventFilter(this);
     }
     printer_ = nullptr;
-    QWidget* host = host_;
+    QWidget* host = EndAuthWaits(host_);
     host_ = nullptr;
     view_ = nullptr;
     page_ = nullptr;

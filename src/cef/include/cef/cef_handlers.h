@@ -203,6 +203,13 @@ public:
     virtual void Cancel() = 0;
 };
 
+// Credentials for one authentication challenge; any thread, the first call counts.
+class CefAuthCallback : public virtual CefBaseRefCounted {
+public:
+    virtual void Continue(const CefString& username, const CefString& password) = 0;
+    virtual void Cancel() = 0;
+};
+
 class CefX509CertPrincipal : public virtual CefBaseRefCounted {
 public:
     // The common name, or else the organisation.
@@ -231,6 +238,15 @@ public:
         CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefRequest>, bool /*is_navigation*/,
         bool /*is_download*/, const CefString& /*request_initiator*/, bool& /*disable_default_handling*/) {
         return nullptr;
+    }
+    // A server (or, with `isProxy`, the proxy `host`) asks for credentials; UI thread. True: the handler
+    // answers through `callback`, now or later, while the GUI thread waits in a nested event loop (Qt WebEngine
+    // takes the answer only inside its signal); false: the challenge is cancelled at once and the page shows
+    // the server's refusal. `scheme` is empty: Qt WebEngine does not name it.
+    virtual bool GetAuthCredentials(CefRefPtr<CefBrowser>, const CefString& /*origin_url*/, bool /*isProxy*/,
+                                    const CefString& /*host*/, int /*port*/, const CefString& /*realm*/,
+                                    const CefString& /*scheme*/, CefRefPtr<CefAuthCallback>) {
+        return false;
     }
     // A certificate error (`cert_error` is Chromium's code, -200 to -219 or -150) on a load of the browser;
     // UI thread. True: the handler answers through `callback`, now or later (Continue loads, Cancel fails
