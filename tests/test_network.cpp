@@ -1,9 +1,11 @@
 // The host's say over a page's network: requests before they start, the headers every request carries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QSslKey>
@@ -378,4 +380,120 @@ TEST_F(Network, APageDestroyedWhileItWaitsForCredentialsGoesAndAnotherPageStillA
     page()->RegisterAuthenticationRequest([](AuthRequest request) { request->Continue("oak", "s3cret"); });
     ASSERT_TRUE(page()->Load(server.Url("/private")));
     EXPECT_TRUE(Called("auth:in"));
+}
+
+namespace {
+
+using OakWebEngine::StructCookie;
+
+// The store's cookies, once `pred` holds for them (or the last answer when it never does).
+QVector<StructCookie> CookiesOnce(const QString& url, const std::function<bool(const QVector<StructCookie>&)>& pred) {
+    QVector<StructCookie> last;
+    oaktest::WaitUntil([&] {
+        bool answered = false;
+        EXPECT_TRUE(COakWebEngine::Instance()->GetCookies(url, [&](const QVector<StructCookie>& cookies) {
+            last = cookies;
+            answered = true;
+        }));
+        oaktest::WaitUntil([&] { return answered; });
+        return pred(last);
+    });
+    return last;
+}
+
+bool Has(const QVector<StructCookie>& cookies, const QString& name) {
+    return std::any_of(cookies.begin(), cookies.end(), [&](const StructCookie& c) { return c.name == name; });
+}
+
+}  // namespace
+
+TEST_F(Network, CookiesTheServerSetsAreReadByTheHostAndTheChangeIsTold) {
+    oaktest::HttpServer server;
+    oaktest::HttpServer::Response page_with_cookie = Html("<p>cookie</p>");
+    page_with_cookie.headers["Set-Cookie"] = "server_session=abc123; Path=/; HttpOnly";
+    server.Route("/", page_with_cookie);
+    std::vector<std::pair<StructCookie, bool>> changes;
+    COakWebEngine::Instance()->RegisterCookieChanged([&](const StructCookie& cookie, bool removed) {
+        if (cookie.name == "server_session") changes.emplace_back(cookie, removed);
+    });
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
+    const QVector<StructCookie> cookies = CookiesOnce(server.Url("/"), [](const QVector<StructCookie>& c) {
+        return Has(c, "server_session");
+    });
+    ASSERT_TRUE(Has(cookies, "server_session"));
+    const StructCookie cookie = *std::find_if(cookies.begin(), cookies.end(), [](const StructCookie& c) { return c.name == "server_session"; });
+    EXPECT_EQ(cookie.value.toStdString(), "abc123");
+    EXPECT_EQ(cookie.domain.toStdString(), "127.0.0.1");
+    EXPECT_EQ(cookie.path.toStdString(), "/");
+    EXPECT_TRUE(cookie.http_only);
+    EXPECT_FALSE(cookie.secure);
+    EXPECT_FALSE(cookie.expires.isValid());
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return !changes.empty(); }));
+    EXPECT_FALSE(changes.front().second);
+    EXPECT_EQ(changes.front().first.value.toStdString(), "abc123");
+    // Another host's URL does not match it.
+    EXPECT_FALSE(Has(CookiesOnce(QStringLiteral("http://localhost:%1/").arg(server.Port()),
+                                 [](const QVector<StructCookie>&) { return true; }),
+                     "server_session"));
+    COakWebEngine::Instance()->RegisterCookieChanged(nullptr);
+}
+
+TEST_F(Network, ACookieTheHostSetsReachesTheServerAndThePage) {
+    oaktest::HttpServer server;
+    server.Route("/", Html("<script>executeCefFunction('cookie', document.cookie)</script>"));
+    // Qt WebEngine opens the store with a page's first request.
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
+    calls_.clear();
+    StructCookie cookie;
+    cookie.name = "host_given";
+    cookie.value = "v1";
+    cookie.expires = QDateTime::currentDateTimeUtc().addDays(1);
+    bool stored = false;
+    ASSERT_TRUE(COakWebEngine::Instance()->SetCookie(server.Url("/"), cookie, [&] { stored = true; }));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return stored; }));
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
+    EXPECT_TRUE(server.LastHeader("/", "Cookie").contains("host_given=v1"));
+    EXPECT_TRUE(Called("cookie:host_given=v1"));
+    const QVector<StructCookie> cookies = CookiesOnce(server.Url("/"), [](const QVector<StructCookie>& c) { return Has(c, "host_given"); });
+    const auto found = std::find_if(cookies.begin(), cookies.end(), [](const StructCookie& c) { return c.name == "host_given"; });
+    ASSERT_NE(found, cookies.end());
+    EXPECT_EQ(found->expires.toSecsSinceEpoch(), cookie.expires.toSecsSinceEpoch());
+    EXPECT_FALSE(COakWebEngine::Instance()->SetCookie("not a url", cookie));
+    EXPECT_FALSE(COakWebEngine::Instance()->SetCookie(server.Url("/"), StructCookie()));
+}
+
+TEST_F(Network, CookiesAreDeletedOneBySiteAndAll) {
+    oaktest::HttpServer server;
+    server.Route("/", Html("<p>store</p>"));
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
+    const QString here = QStringLiteral("http://127.0.0.1:8/"), there = QStringLiteral("http://localhost:8/");
+    int stored = 0;
+    for (const auto& [url, name] : {std::make_pair(here, "one"), std::make_pair(here, "two"), std::make_pair(there, "three")}) {
+        StructCookie cookie;
+        cookie.name = name;
+        cookie.value = "x";
+        ASSERT_TRUE(COakWebEngine::Instance()->SetCookie(url, cookie, [&] { ++stored; }));
+    }
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return stored == 3; }));
+    const auto names = [](const QVector<StructCookie>& cookies) {
+        QStringList list;
+        for (const StructCookie& c : cookies)
+            if (c.name == "one" || c.name == "two" || c.name == "three") list << c.name;
+        list.sort();
+        return list.join(',').toStdString();
+    };
+    const struct {
+        std::function<bool()> deletion;
+        std::string left;
+    } steps[] = {
+        {[&] { return COakWebEngine::Instance()->DeleteCookie(here, "one"); }, "three,two"},
+        {[&] { return COakWebEngine::Instance()->DeleteSiteCookies(here); }, "three"},
+        {[&] { return COakWebEngine::Instance()->DeleteAllCookies(); }, ""},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(step.deletion());
+        EXPECT_EQ(names(CookiesOnce(QString(), [&](const QVector<StructCookie>& c) { return names(c) == step.left; })), step.left);
+    }
+    EXPECT_FALSE(COakWebEngine::Instance()->DeleteCookie("no host", "one"));
+    EXPECT_FALSE(COakWebEngine::Instance()->DeleteSiteCookies(QString()));
 }

@@ -10,7 +10,9 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
+#include <OakWebEngine/CookieInterface.h>
 #include <OakWebEngine/OakWebEngineExport.h>
 #include <OakWebEngine/OakWebEngineTypes.h>
 #include <OakWebEngine/RequestInterface.h>
@@ -296,6 +298,72 @@ public:
      *     certificate lets whoever holds it read and change what the page exchanges with that server.
      */
     void RegisterCertificateError(std::function<bool(const QString& url, int error_code, const QString& subject)> func);
+
+    /**
+     * @brief Reads the cookies of the engine's store: all of them, or those a request to `url` would send.
+     *
+     * The store is the one every page shares (kept in the cache directory, see Init()). Asynchronous:
+     * `callback` runs once, on the GUI thread, with the cookies; HTTP-only cookies are included. Qt
+     * WebEngine opens the store with the first request a page makes: until then the answer is empty;
+     * from then on it holds every cookie set since, and those kept on disk from earlier runs once the
+     * store has loaded them (a moment after it opens).
+     * @param url an "http:" or "https:" URL whose cookies to read (matched by domain, path and, for a
+     *     secure cookie, the scheme), or empty for every cookie.
+     * @param callback receives the cookies, in no particular order.
+     * @return false before Init() or after UninitImp(), and for a URL that is not valid; `callback` is
+     *     then not called.
+     */
+    bool GetCookies(const QString& url, std::function<void(const QVector<StructCookie>& cookies)> callback);
+
+    /**
+     * @brief Sets a cookie, as a response from `url` with a Set-Cookie header would.
+     *
+     * Asynchronous: `done` runs on the GUI thread once the store holds the cookie, after which every
+     * request that matches it carries it. Before a page's first request has opened the store (see
+     * GetCookies()), the cookie waits for it, and so does `done`. The store refuses what a server could not set from `url`
+     * (a domain that is not the URL's host or a parent of it, a secure cookie from "http:"); `done` is
+     * then never called.
+     * @param url the URL the cookie comes from, such as "https://example.com/".
+     * @param cookie the cookie; its name must not be empty.
+     * @param done told when the cookie is in the store; may be empty.
+     * @return false before Init() or after UninitImp(), for a URL without a host and for an empty name.
+     */
+    bool SetCookie(const QString& url, const StructCookie& cookie, std::function<void()> done = nullptr);
+
+    /**
+     * @brief Deletes the cookies named `name` that a request to `url` would send.
+     *
+     * Asynchronous, as the other cookie calls; RegisterCookieChanged() hears each removal.
+     * @param url the URL, such as "https://example.com/".
+     * @param name the cookie's name.
+     * @return false before Init() or after UninitImp(), for a URL without a host and for an empty name.
+     */
+    bool DeleteCookie(const QString& url, const QString& name);
+
+    /**
+     * @brief Deletes every cookie that a request to `url` would send (the site's own and its parent
+     *     domains' that match).
+     * @param url the site, such as "https://example.com/".
+     * @return false before Init() or after UninitImp(), and for a URL without a host.
+     */
+    bool DeleteSiteCookies(const QString& url);
+
+    /**
+     * @brief Deletes every cookie of the store.
+     * @return false before Init() or after UninitImp().
+     */
+    bool DeleteAllCookies();
+
+    /**
+     * @brief Sets the function told of each change of the cookie store, replacing any earlier one.
+     *
+     * `func` runs on the GUI thread for every cookie the store adds (a server's Set-Cookie, a page's
+     * document.cookie, SetCookie()) or removes (deleted, replaced or expired); a changed cookie comes as a
+     * removal and an addition. The cookies loaded from disk when the store opens come as additions too.
+     * @param func receives the cookie and whether it was removed; an empty function removes the earlier one.
+     * @note Call after Init(); before it, the call is ignored.
+     */
+    void RegisterCookieChanged(std::function<void(const StructCookie& cookie, bool removed)> func);
 
 private:
     explicit COakWebEngine(QObject* parent = nullptr);

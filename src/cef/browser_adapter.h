@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <QByteArray>
 #include <QPageLayout>
@@ -79,6 +80,17 @@ public:
     virtual void Cancel() = 0;
 };
 
+// One cookie of the profile's store.
+struct CookieRecord {
+    QString name;
+    QString value;
+    QString domain;  // a leading dot: the domain and its subdomains
+    QString path;
+    bool secure = false;
+    bool http_only = false;
+    int64_t expires = 0;  // seconds since 1970 UTC; 0: a session cookie
+};
+
 namespace engine {
 
 // Before any engine object exists: Chromium's switches and the subprocess it starts.
@@ -91,6 +103,13 @@ BrowserAdapter* CreateBrowser(CefRefPtr<BrowserImpl> browser, QWidget* parent, c
 void Shutdown();
 // The running download `id`, or null once it has ended; GUI thread.
 DownloadControl* FindDownload(uint32_t id);
+// The profile's cookie store (made with the profile, on first use); GUI thread. `observer` hears each
+// cookie the store adds or removes; SetCookie's `done` runs once the store holds the cookie.
+std::vector<CookieRecord> Cookies();
+void SetCookie(const QUrl& url, const CookieRecord& cookie, std::function<void()> done);
+void DeleteCookie(const CookieRecord& cookie);
+void DeleteAllCookies();
+void SetCookieObserver(std::function<void(const CookieRecord& cookie, bool removed)> observer);
 
 }  // namespace engine
 

@@ -11,6 +11,7 @@
 #include <OakBase/VrexFormatLog.h>
 
 #include "browser_adapter.h"
+#include "cef/cef_cookie.h"
 #include "cef/cef_handlers.h"
 #include "cef/cef_task.h"
 #include "cef_qstring.h"
@@ -161,6 +162,20 @@ bool CefPostTask(CefThreadId, std::function<void()> task) {
 
 bool CefCurrentlyOn(CefThreadId) {
     return cefrt::Runtime::Get().ui.IsCurrent();
+}
+
+bool cef_time_from_timet(time_t time, cef_time_t* cef_time) {
+    std::tm parts{};
+    if (!cef_time || time < 0 || !gmtime_r(&time, &parts)) return false;
+    cef_time->year = parts.tm_year + 1900;
+    cef_time->month = parts.tm_mon + 1;
+    cef_time->day_of_week = parts.tm_wday;
+    cef_time->day_of_month = parts.tm_mday;
+    cef_time->hour = parts.tm_hour;
+    cef_time->minute = parts.tm_min;
+    cef_time->second = parts.tm_sec;
+    cef_time->millisecond = 0;
+    return true;
 }
 
 bool cef_time_to_timet(const cef_time_t* cef_time, time_t* time) {

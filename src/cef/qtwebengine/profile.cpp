@@ -1,6 +1,7 @@
 #include "profile.h"
 
 #include <QFile>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 #include <OakBase/VrexFormatLog.h>
@@ -8,6 +9,7 @@
 #include "../browser_adapter.h"
 #include "../runtime.h"
 #include "browser_view.h"
+#include "cookies.h"
 #include "download_job.h"
 #include "download_manager.h"
 #include "offscreen.h"
@@ -42,6 +44,7 @@ QWebEngineProfile* Engine::Profile() {
     if (!runtime.user_agent.isEmpty()) profile->setHttpUserAgent(runtime.user_agent);
     new DownloadManager(profile);  // owned by the profile
     profile->setUrlRequestInterceptor(new RequestInterceptor(nullptr, profile));
+    cookies = new CookieJar(profile->cookieStore());
     return profile;
 }
 
@@ -76,6 +79,7 @@ void Shutdown() {
     while (!engine.views.empty()) (*engine.views.begin())->Close();
     // A page that Qt is printing goes once Qt has answered.
     PdfPrinter::FinishAll(10000);
+    engine.cookies = nullptr;
     delete engine.profile;
     engine.profile = nullptr;
     engine.storage_lock.reset();
@@ -84,6 +88,36 @@ void Shutdown() {
 DownloadControl* FindDownload(uint32_t id) {
     CEFRT_REQUIRE_GUI_THREAD();
     return DownloadManager::FindJob(id);
+}
+
+std::vector<CookieRecord> Cookies() {
+    CEFRT_REQUIRE_GUI_THREAD();
+    Engine& engine = Engine::Get();
+    return engine.Profile() ? engine.cookies->Cookies() : std::vector<CookieRecord>();
+}
+
+void SetCookie(const QUrl& url, const CookieRecord& cookie, std::function<void()> done) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    Engine& engine = Engine::Get();
+    if (engine.Profile()) engine.cookies->Set(url, cookie, std::move(done));
+}
+
+void DeleteCookie(const CookieRecord& cookie) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    Engine& engine = Engine::Get();
+    if (engine.Profile()) engine.cookies->Delete(cookie);
+}
+
+void DeleteAllCookies() {
+    CEFRT_REQUIRE_GUI_THREAD();
+    Engine& engine = Engine::Get();
+    if (engine.Profile()) engine.cookies->DeleteAll();
+}
+
+void SetCookieObserver(std::function<void(const CookieRecord& cookie, bool removed)> observer) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    Engine& engine = Engine::Get();
+    if (engine.Profile()) engine.cookies->SetObserver(std::move(observer));
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@ class QWebEngineProfile;
 namespace cefrt {
 
 class BrowserView;
+class CookieJar;
 
 // The engine's process-wide objects (GUI thread): the one profile and the open browsers.
 struct Engine {
@@ -21,6 +22,7 @@ struct Engine {
     QWebEngineProfile* profile = nullptr;
     std::unique_ptr<StorageLock> storage_lock;
     std::set<BrowserView*> views;
+    CookieJar* cookies = nullptr;  // the profile's
 };
 
 }  // namespace cefrt
