@@ -75,9 +75,9 @@ class TlsServer : public QTcpServer {
 public:
     TlsServer() {
         const QString cert = dir_.filePath("cert.pem"), key = dir_.filePath("key.pem");
-        const int made = QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                                                       "-subj", "/CN=oak-test-server", "-addext",
-                                                       "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+        const int made = QProcess::execute(
+            "openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=oak-test-server",
+                        "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
         QFile cert_file(cert), key_file(key);
         if (made != 0 || !cert_file.open(QIODevice::ReadOnly) || !key_file.open(QIODevice::ReadOnly)) return;
         certificate_ = QSslCertificate(cert_file.readAll());
@@ -125,13 +125,15 @@ TEST_F(Network, EveryRequestCarriesTheUserAgentAndAcceptLanguageTheHostSet) {
 
 TEST_F(Network, ThePagesRequestFunctionBlocksRedirectsAndAddsHeadersBeforeTheServerSees) {
     oaktest::HttpServer server;
-    server.Route("/", Html("<img src='/blocked.png' onerror=\"executeCefFunction('img', 'error')\">"
-                           "<script src='/old.js'></script>"
-                           "<script>fetch('/api').then(r => r.text()).then(t => executeCefFunction('api', t))</script>"));
+    server.Route("/",
+                 Html("<img src='/blocked.png' onerror=\"executeCefFunction('img', 'error')\">"
+                      "<script src='/old.js'></script>"
+                      "<script>fetch('/api').then(r => r.text()).then(t => executeCefFunction('api', t))</script>"));
     server.Route("/new.js", Script("executeCefFunction('script', 'new')"));
     server.Route("/old.js", Script("executeCefFunction('script', 'old')"));
     server.Route("/api", [](const QByteArray& head) {
-        return oaktest::HttpServer::Response{200, "text/plain", head.contains("\r\nX-Oak-Client: test 1") ? "told" : "untold", {}};
+        return oaktest::HttpServer::Response{
+            200, "text/plain", head.contains("\r\nX-Oak-Client: test 1") ? "told" : "untold", {}};
     });
     std::vector<QString> asked;
     page()->RegisterBeforeResourceLoad([&](CResourceRequest& request) {
@@ -178,7 +180,8 @@ TEST_F(Network, ABlockedNavigationFailsWithBlockedByClient) {
 TEST_F(Network, TheEnginesFunctionSeesEachRequestsFactsOnTheGuiThreadBeforeThePages) {
     oaktest::HttpServer server;
     const QString frame_url = QStringLiteral("http://localhost:%1/frame").arg(server.Port());
-    server.Route("/", Html("<img src='/pic.png'><iframe src='" + frame_url.toUtf8() + "'></iframe>"
+    server.Route("/", Html("<img src='/pic.png'><iframe src='" + frame_url.toUtf8() +
+                           "'></iframe>"
                            "<script>fetch('/api', {method: 'POST', body: 'x'})</script>"));
     server.Route("/frame", Html("<p>frame</p>"));
     server.Route("/api", {200, "text/plain", "ok", {}});
@@ -186,12 +189,17 @@ TEST_F(Network, TheEnginesFunctionSeesEachRequestsFactsOnTheGuiThreadBeforeThePa
     std::vector<QString> order;
     COakWebEngine::Instance()->RegisterBeforeResourceLoad([&](CResourceRequest& request) {
         const QString path = QUrl(request.GetURL()).path();
-        seen[path] = {request.GetURL(), request.GetMethod(), request.GetResourceType(), request.GetFrameOrigin(),
-                      request.GetFirstPartyURL(), request.IsFirstParty(),
+        seen[path] = {request.GetURL(),
+                      request.GetMethod(),
+                      request.GetResourceType(),
+                      request.GetFrameOrigin(),
+                      request.GetFirstPartyURL(),
+                      request.IsFirstParty(),
                       QThread::currentThread() == QCoreApplication::instance()->thread()};
         order.push_back("engine" + path);
     });
-    page()->RegisterBeforeResourceLoad([&](CResourceRequest& request) { order.push_back("page" + QUrl(request.GetURL()).path()); });
+    page()->RegisterBeforeResourceLoad(
+        [&](CResourceRequest& request) { order.push_back("page" + QUrl(request.GetURL()).path()); });
     ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return server.Hits("/api") == 1 && server.Hits("/frame") == 1; }));
 
@@ -229,8 +237,11 @@ TEST_F(Network, RedirectsAndHeadersThatCannotBeSentAreRefused) {
     std::vector<bool> answers;
     page()->RegisterBeforeResourceLoad([&](CResourceRequest& request) {
         if (request.GetResourceType() != OakWebEngine::ResourceMainFrame) return;
-        answers = {request.Redirect("relative/path"), request.Redirect("http://exa mple.com/"),
-                   request.SetHeader("Bad Name", "v"), request.SetHeader("", "v"), request.SetHeader("X-Ok", "a\r\nInjected: 1"),
+        answers = {request.Redirect("relative/path"),
+                   request.Redirect("http://exa mple.com/"),
+                   request.SetHeader("Bad Name", "v"),
+                   request.SetHeader("", "v"),
+                   request.SetHeader("X-Ok", "a\r\nInjected: 1"),
                    request.SetHeader("X-Ok", QString("a") + QChar(0))};
     });
     ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
@@ -244,7 +255,8 @@ TEST_F(Network, ASelfSignedCertificateIsRefusedWithoutAHostFunctionAndWhenItSays
     TlsServer server;
     ASSERT_TRUE(server.Ready());
     int error = 0;
-    QObject::connect(page(), &CWebEnginePage::SignalLoadError, [&](int code, std::string, std::string) { error = code; });
+    QObject::connect(page(), &CWebEnginePage::SignalLoadError,
+                     [&](int code, std::string, std::string) { error = code; });
     oaktest::LogCapture log;
     ASSERT_TRUE(page()->Load(server.Url()));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return error != 0; }));
@@ -252,7 +264,8 @@ TEST_F(Network, ASelfSignedCertificateIsRefusedWithoutAHostFunctionAndWhenItSays
     EXPECT_FALSE(log.Matching("refused, no host function.url:" + server.Url().toStdString()).empty());
 
     int asked = 0;
-    COakWebEngine::Instance()->RegisterCertificateError([&](const QString&, int, const QString&) { return ++asked, false; });
+    COakWebEngine::Instance()->RegisterCertificateError(
+        [&](const QString&, int, const QString&) { return ++asked, false; });
     error = 0;
     ASSERT_TRUE(page()->Load(server.Url() + "again"));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return error != 0; }));
@@ -287,7 +300,8 @@ namespace {
 
 // Answers 401 with a Basic challenge unless the request carries user "oak", password "s3cret".
 oaktest::HttpServer::Response Protected(const QByteArray& head) {
-    if (head.contains("\r\nAuthorization: Basic b2FrOnMzY3JldA==")) return Html("<script>executeCefFunction('auth', 'in')</script>");
+    if (head.contains("\r\nAuthorization: Basic b2FrOnMzY3JldA=="))
+        return Html("<script>executeCefFunction('auth', 'in')</script>");
     oaktest::HttpServer::Response refused = Html("<script>executeCefFunction('auth', 'refused')</script>");
     refused.status = 401;
     refused.headers["WWW-Authenticate"] = "Basic realm=\"oak realm\"";
@@ -319,9 +333,8 @@ TEST_F(Network, TheHostAnswersAChallengeLaterFromAnotherThreadWhileTheGuiRuns) {
         asked = request;
         on_gui_thread = QThread::currentThread() == QCoreApplication::instance()->thread();
         // The GUI thread keeps running its events while the page waits; the answer comes from a thread.
-        QTimer::singleShot(0, [&, request] {
-            answer = std::thread([request] { EXPECT_TRUE(request->Continue("oak", "s3cret")); });
-        });
+        QTimer::singleShot(
+            0, [&, request] { answer = std::thread([request] { EXPECT_TRUE(request->Continue("oak", "s3cret")); }); });
     });
     ASSERT_TRUE(page()->Load(server.Url("/private")));
     EXPECT_TRUE(Called("auth:in"));
@@ -344,8 +357,10 @@ TEST_F(Network, RefusedCredentialsAskAgainAndACancelOrAReleaseShowsTheRefusal) {
         calls_.clear();
         int asked = 0;
         page()->RegisterAuthenticationRequest([&](AuthRequest request) {
-            if (++asked == 1) request->Continue("oak", "wrong");
-            else if (!release) request->Cancel();
+            if (++asked == 1)
+                request->Continue("oak", "wrong");
+            else if (!release)
+                request->Cancel();
         });
         const int hits = server.Hits("/private");
         ASSERT_TRUE(page()->Load(server.Url("/private")));
@@ -417,11 +432,11 @@ TEST_F(Network, CookiesTheServerSetsAreReadByTheHostAndTheChangeIsTold) {
         if (cookie.name == "server_session") changes.emplace_back(cookie, removed);
     });
     ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
-    const QVector<StructCookie> cookies = CookiesOnce(server.Url("/"), [](const QVector<StructCookie>& c) {
-        return Has(c, "server_session");
-    });
+    const QVector<StructCookie> cookies = CookiesOnce(
+        server.Url("/"), [](const QVector<StructCookie>& c) { return Has(c, "server_session"); });
     ASSERT_TRUE(Has(cookies, "server_session"));
-    const StructCookie cookie = *std::find_if(cookies.begin(), cookies.end(), [](const StructCookie& c) { return c.name == "server_session"; });
+    const StructCookie cookie = *std::find_if(cookies.begin(), cookies.end(),
+                                              [](const StructCookie& c) { return c.name == "server_session"; });
     EXPECT_EQ(cookie.value.toStdString(), "abc123");
     EXPECT_EQ(cookie.domain.toStdString(), "127.0.0.1");
     EXPECT_EQ(cookie.path.toStdString(), "/");
@@ -454,8 +469,10 @@ TEST_F(Network, ACookieTheHostSetsReachesTheServerAndThePage) {
     ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
     EXPECT_TRUE(server.LastHeader("/", "Cookie").contains("host_given=v1"));
     EXPECT_TRUE(Called("cookie:host_given=v1"));
-    const QVector<StructCookie> cookies = CookiesOnce(server.Url("/"), [](const QVector<StructCookie>& c) { return Has(c, "host_given"); });
-    const auto found = std::find_if(cookies.begin(), cookies.end(), [](const StructCookie& c) { return c.name == "host_given"; });
+    const QVector<StructCookie> cookies = CookiesOnce(
+        server.Url("/"), [](const QVector<StructCookie>& c) { return Has(c, "host_given"); });
+    const auto found = std::find_if(cookies.begin(), cookies.end(),
+                                    [](const StructCookie& c) { return c.name == "host_given"; });
     ASSERT_NE(found, cookies.end());
     EXPECT_EQ(found->expires.toSecsSinceEpoch(), cookie.expires.toSecsSinceEpoch());
     EXPECT_FALSE(COakWebEngine::Instance()->SetCookie("not a url", cookie));
@@ -468,7 +485,8 @@ TEST_F(Network, CookiesAreDeletedOneBySiteAndAll) {
     ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
     const QString here = QStringLiteral("http://127.0.0.1:8/"), there = QStringLiteral("http://localhost:8/");
     int stored = 0;
-    for (const auto& [url, name] : {std::make_pair(here, "one"), std::make_pair(here, "two"), std::make_pair(there, "three")}) {
+    for (const auto& [url, name] :
+         {std::make_pair(here, "one"), std::make_pair(here, "two"), std::make_pair(there, "three")}) {
         StructCookie cookie;
         cookie.name = name;
         cookie.value = "x";
@@ -492,7 +510,8 @@ TEST_F(Network, CookiesAreDeletedOneBySiteAndAll) {
     };
     for (const auto& step : steps) {
         ASSERT_TRUE(step.deletion());
-        EXPECT_EQ(names(CookiesOnce(QString(), [&](const QVector<StructCookie>& c) { return names(c) == step.left; })), step.left);
+        EXPECT_EQ(names(CookiesOnce(QString(), [&](const QVector<StructCookie>& c) { return names(c) == step.left; })),
+                  step.left);
     }
     EXPECT_FALSE(COakWebEngine::Instance()->DeleteCookie("no host", "one"));
     EXPECT_FALSE(COakWebEngine::Instance()->DeleteSiteCookies(QString()));

@@ -320,9 +320,9 @@ public:
      *
      * Asynchronous: `done` runs on the GUI thread once the store holds the cookie, after which every
      * request that matches it carries it. Before a page's first request has opened the store (see
-     * GetCookies()), the cookie waits for it, and so does `done`. The store refuses what a server could not set from `url`
-     * (a domain that is not the URL's host or a parent of it, a secure cookie from "http:"); `done` is
-     * then never called.
+     * GetCookies()), the cookie waits for it, and so does `done`. The store refuses what a server could not set from
+     * `url` (a domain that is not the URL's host or a parent of it, a secure cookie from "http:"); `done` is then never
+     * called.
      * @param url the URL the cookie comes from, such as "https://example.com/".
      * @param cookie the cookie; its name must not be empty.
      * @param done told when the cookie is in the store; may be empty.

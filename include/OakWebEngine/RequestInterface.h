@@ -18,24 +18,24 @@ namespace OakWebEngine {
  * @brief What a request loads.
  */
 enum ResourceType : int {
-    ResourceMainFrame = 0,       ///< The page's own document: a navigation of the main frame.
-    ResourceSubFrame = 1,        ///< The document of an iframe.
-    ResourceStylesheet = 2,      ///< A style sheet.
-    ResourceScript = 3,          ///< A script.
-    ResourceImage = 4,           ///< An image.
-    ResourceFont = 5,            ///< A font.
-    ResourceSubResource = 6,     ///< Anything else a document loads (a web socket included).
-    ResourceObject = 7,          ///< The content of an object or embed element.
-    ResourceMedia = 8,           ///< Audio or video.
-    ResourceWorker = 9,          ///< A dedicated worker's script.
-    ResourceSharedWorker = 10,   ///< A shared worker's script.
-    ResourcePrefetch = 11,       ///< A prefetch the document asked for.
-    ResourceFavicon = 12,        ///< The page's icon.
-    ResourceXhr = 13,            ///< fetch() or XMLHttpRequest.
-    ResourcePing = 14,           ///< A ping of a link (`<a ping>`) or navigator.sendBeacon().
-    ResourceServiceWorker = 15,  ///< A service worker's script.
-    ResourceCspReport = 16,      ///< A Content Security Policy report.
-    ResourcePluginResource = 17, ///< Something a plug-in asked for.
+    ResourceMainFrame = 0,                    ///< The page's own document: a navigation of the main frame.
+    ResourceSubFrame = 1,                     ///< The document of an iframe.
+    ResourceStylesheet = 2,                   ///< A style sheet.
+    ResourceScript = 3,                       ///< A script.
+    ResourceImage = 4,                        ///< An image.
+    ResourceFont = 5,                         ///< A font.
+    ResourceSubResource = 6,                  ///< Anything else a document loads (a web socket included).
+    ResourceObject = 7,                       ///< The content of an object or embed element.
+    ResourceMedia = 8,                        ///< Audio or video.
+    ResourceWorker = 9,                       ///< A dedicated worker's script.
+    ResourceSharedWorker = 10,                ///< A shared worker's script.
+    ResourcePrefetch = 11,                    ///< A prefetch the document asked for.
+    ResourceFavicon = 12,                     ///< The page's icon.
+    ResourceXhr = 13,                         ///< fetch() or XMLHttpRequest.
+    ResourcePing = 14,                        ///< A ping of a link (`<a ping>`) or navigator.sendBeacon().
+    ResourceServiceWorker = 15,               ///< A service worker's script.
+    ResourceCspReport = 16,                   ///< A Content Security Policy report.
+    ResourcePluginResource = 17,              ///< Something a plug-in asked for.
     ResourceNavigationPreloadMainFrame = 19,  ///< A service worker's preload of a main-frame navigation.
     ResourceNavigationPreloadSubFrame = 20,   ///< A service worker's preload of an iframe navigation.
 };
@@ -131,7 +131,8 @@ public:
     /**
      * @brief Sets an HTTP request header, replacing the one of the same name that the engine would send.
      *
-     * @param name the header's name, a token such as "X-Client" (letters, digits and !#$%&'*+-.^_`|~).
+     * @param name the header's name, a token such as "X-Client" (letters, digits and the marks RFC 9110
+     *     allows in tokens).
      * @param value the header's value; no line breaks or NUL characters.
      * @return false for a name that is not a token or a value that may not be sent; nothing is set then.
      */

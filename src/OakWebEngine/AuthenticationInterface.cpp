@@ -34,8 +34,10 @@ bool CCallBackAuthenticationRequest::Answer(bool with_credentials, const QString
     }
     OAK_LOG(3, "OakWebEngine::CCallBackAuthenticationRequest::Answer", "Authentication request %s.url:%s",
             with_credentials ? "answered with credentials" : "cancelled", OneLogLine(url).c_str());
-    if (with_credentials) callback_->Continue(ToCefText(user), ToCefText(password));
-    else callback_->Cancel();
+    if (with_credentials)
+        callback_->Continue(ToCefText(user), ToCefText(password));
+    else
+        callback_->Cancel();
     return true;
 }
 
@@ -48,11 +50,21 @@ CCallBackAuthenticationRequestInterface& CCallBackAuthenticationRequestInterface
     const CCallBackAuthenticationRequestInterface&) = default;
 CCallBackAuthenticationRequestInterface::~CCallBackAuthenticationRequestInterface() = default;
 
-QString CCallBackAuthenticationRequestInterface::GetURL() { return impl_ ? impl_->url : QString(); }
-bool CCallBackAuthenticationRequestInterface::IsProxy() { return impl_ && impl_->is_proxy; }
-QString CCallBackAuthenticationRequestInterface::GetHost() { return impl_ ? impl_->host : QString(); }
-int CCallBackAuthenticationRequestInterface::GetPort() { return impl_ ? impl_->port : 0; }
-QString CCallBackAuthenticationRequestInterface::GetRealm() { return impl_ ? impl_->realm : QString(); }
+QString CCallBackAuthenticationRequestInterface::GetURL() {
+    return impl_ ? impl_->url : QString();
+}
+bool CCallBackAuthenticationRequestInterface::IsProxy() {
+    return impl_ && impl_->is_proxy;
+}
+QString CCallBackAuthenticationRequestInterface::GetHost() {
+    return impl_ ? impl_->host : QString();
+}
+int CCallBackAuthenticationRequestInterface::GetPort() {
+    return impl_ ? impl_->port : 0;
+}
+QString CCallBackAuthenticationRequestInterface::GetRealm() {
+    return impl_ ? impl_->realm : QString();
+}
 
 bool CCallBackAuthenticationRequestInterface::Continue(const QString& user, const QString& password) {
     return impl_ && impl_->Answer(true, user, password);

@@ -99,13 +99,14 @@ public:
                       int active_match_ordinal, bool final_update) override;
 
     // CefRequestHandler: the owner's request function sees the page's requests (ClientHandlerNetwork.cpp).
-    CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+    CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(CefRefPtr<CefBrowser> browser,
+                                                                   CefRefPtr<CefFrame> frame,
                                                                    CefRefPtr<CefRequest> request, bool is_navigation,
                                                                    bool is_download, const CefString& request_initiator,
                                                                    bool& disable_default_handling) override;
     // Every request for credentials goes to the owner as a handle.
-    bool GetAuthCredentials(CefRefPtr<CefBrowser> browser, const CefString& origin_url, bool isProxy, const CefString& host,
-                            int port, const CefString& realm, const CefString& scheme,
+    bool GetAuthCredentials(CefRefPtr<CefBrowser> browser, const CefString& origin_url, bool isProxy,
+                            const CefString& host, int port, const CefString& realm, const CefString& scheme,
                             CefRefPtr<CefAuthCallback> callback) override;
     // The engine's certificate function decides; without one the certificate is refused.
     bool OnCertificateError(CefRefPtr<CefBrowser> browser, cef_errorcode_t cert_error, const CefString& request_url,
@@ -156,7 +157,8 @@ signals:
                               bool is_main_frame);
     void SignalFrameAddressChange(void* ptr_cefBrowser, QString frame_url, bool is_main_frame);
     void SignalPermissionRequest(void* ptr_cefBrowser, std::shared_ptr<CCallBackPermissionRequestInterface> request);
-    void SignalAuthenticationRequest(void* ptr_cefBrowser, std::shared_ptr<CCallBackAuthenticationRequestInterface> request);
+    void SignalAuthenticationRequest(void* ptr_cefBrowser,
+                                     std::shared_ptr<CCallBackAuthenticationRequestInterface> request);
 
 private:
     void CefValueToString(QString* out, CefRefPtr<CefValue> value);

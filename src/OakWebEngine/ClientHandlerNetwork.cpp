@@ -27,9 +27,11 @@ CertificateFunction GetCertificateFunction() {
     return certificate_function;
 }
 
-CefRefPtr<CefResourceRequestHandler> CClientHandler::GetResourceRequestHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+CefRefPtr<CefResourceRequestHandler> CClientHandler::GetResourceRequestHandler(CefRefPtr<CefBrowser>,
+                                                                               CefRefPtr<CefFrame>,
                                                                                CefRefPtr<CefRequest>, bool, bool,
-                                                                               const CefString& request_initiator, bool&) {
+                                                                               const CefString& request_initiator,
+                                                                               bool&) {
     return RequestFunctionHandler(request_function, request_initiator);
 }
 
@@ -54,10 +56,13 @@ bool CClientHandler::OnCertificateError(CefRefPtr<CefBrowser>, cef_errorcode_t c
     const CertificateFunction decide = GetCertificateFunction();
     const bool allow = decide && decide(url, cert_error, subject);
     OAK_LOG(3, "OakWebEngine::CClientHandler::OnCertificateError", "Certificate error %d %s.url:%s subject:%s",
-            int(cert_error), allow ? "accepted by the host" : (decide ? "refused by the host" : "refused, no host function"),
+            int(cert_error),
+            allow ? "accepted by the host" : (decide ? "refused by the host" : "refused, no host function"),
             OneLogLine(url).c_str(), OneLogLine(subject).c_str());
-    if (allow) callback->Continue();
-    else callback->Cancel();
+    if (allow)
+        callback->Continue();
+    else
+        callback->Cancel();
     return true;
 }
 

@@ -44,14 +44,16 @@ CefCookie ToCefCookie(const StructCookie& cookie) {
     result.path = ToCefText(cookie.path.isEmpty() ? QStringLiteral("/") : cookie.path);
     result.secure = cookie.secure;
     result.httponly = cookie.http_only;
-    result.has_expires = cookie.expires.isValid() && cef_time_from_timet(cookie.expires.toSecsSinceEpoch(), &result.expires);
+    result.has_expires = cookie.expires.isValid() &&
+                         cef_time_from_timet(cookie.expires.toSecsSinceEpoch(), &result.expires);
     return result;
 }
 
 // Collects the visited cookies; the runtime releases it after the last, or at once when there are none.
 class CCookieCollector : public CefCookieVisitor {
 public:
-    explicit CCookieCollector(std::function<void(const QVector<StructCookie>&)> callback) : callback_(std::move(callback)) {}
+    explicit CCookieCollector(std::function<void(const QVector<StructCookie>&)> callback)
+        : callback_(std::move(callback)) {}
     ~CCookieCollector() override {
         if (armed_) OnGuiThread([callback = callback_, cookies = cookies_] { callback(cookies); });
     }
@@ -113,11 +115,13 @@ bool COakWebEngine::GetCookies(const QString& url, std::function<void(const QVec
 }
 
 bool COakWebEngine::SetCookie(const QString& url, const StructCookie& cookie, std::function<void()> done) {
-    return Cookies()->SetCookie(ToCefText(url), ToCefCookie(cookie), done ? new CCookieSetDone(std::move(done)) : nullptr);
+    return Cookies()->SetCookie(ToCefText(url), ToCefCookie(cookie),
+                                done ? new CCookieSetDone(std::move(done)) : nullptr);
 }
 
 bool COakWebEngine::DeleteCookie(const QString& url, const QString& name) {
-    return !QUrl(url).host().isEmpty() && !name.isEmpty() && Cookies()->DeleteCookies(ToCefText(url), ToCefText(name), nullptr);
+    return !QUrl(url).host().isEmpty() && !name.isEmpty() &&
+           Cookies()->DeleteCookies(ToCefText(url), ToCefText(name), nullptr);
 }
 
 bool COakWebEngine::DeleteSiteCookies(const QString& url) {

@@ -17,7 +17,8 @@ void COakWebEngine::SetAcceptLanguage(const QString& languages) {
 }
 
 void COakWebEngine::RegisterBeforeResourceLoad(std::function<void(CResourceRequest&)> func) {
-    CefRequestContext::GetGlobalContext()->SetHandler(func ? new CEngineRequestContextHandler(std::move(func)) : nullptr);
+    CefRequestContext::GetGlobalContext()->SetHandler(func ? new CEngineRequestContextHandler(std::move(func))
+                                                           : nullptr);
 }
 
 void COakWebEngine::RegisterCertificateError(

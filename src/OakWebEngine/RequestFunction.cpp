@@ -15,7 +15,8 @@ cef_return_value_t CRequestFunctionHandler::OnBeforeResourceLoad(CefRefPtr<CefBr
     return impl.blocked ? RV_CANCEL : RV_CONTINUE;
 }
 
-CefRefPtr<CefResourceRequestHandler> RequestFunctionHandler(const RequestFunction& function, const CefString& initiator) {
+CefRefPtr<CefResourceRequestHandler> RequestFunctionHandler(const RequestFunction& function,
+                                                            const CefString& initiator) {
     if (!function) return nullptr;
     return new CRequestFunctionHandler(function, initiator);
 }

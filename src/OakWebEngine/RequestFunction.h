@@ -38,7 +38,8 @@ private:
 };
 
 // The handler of a request-function slot: none while the slot is empty.
-CefRefPtr<CefResourceRequestHandler> RequestFunctionHandler(const RequestFunction& function, const CefString& initiator);
+CefRefPtr<CefResourceRequestHandler> RequestFunctionHandler(const RequestFunction& function,
+                                                            const CefString& initiator);
 
 // The engine's request function, for the requests of every page and of none.
 class CEngineRequestContextHandler : public CefRequestContextHandler {

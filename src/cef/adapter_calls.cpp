@@ -9,8 +9,10 @@ void WithAdapter(std::shared_ptr<BrowserState> state, std::function<void(Browser
     auto call = [state, fn] {
         if (state->adapter) fn(*state->adapter);
     };
-    if (OnGuiThread()) call();
-    else PostToGui(call);
+    if (OnGuiThread())
+        call();
+    else
+        PostToGui(call);
 }
 
 }  // namespace cefrt

@@ -12,9 +12,9 @@ void AskAuthCredentials(CefRefPtr<BrowserImpl> browser, uint64_t challenge_id, c
     CefRefPtr<CefClient> client = browser->GetClient();
     const bool posted = client && Runtime::Get().ui.Post([client, browser, challenge, decision] {
         CefRefPtr<CefRequestHandler> handler = client->GetRequestHandler();
-        if (handler && handler->GetAuthCredentials(browser.get(), ToCef(challenge.url), challenge.is_proxy,
-                                                   ToCef(challenge.host), challenge.port, ToCef(challenge.realm),
-                                                   CefString(), decision))
+        if (handler &&
+            handler->GetAuthCredentials(browser.get(), ToCef(challenge.url), challenge.is_proxy, ToCef(challenge.host),
+                                        challenge.port, ToCef(challenge.realm), CefString(), decision))
             return;
         decision->Cancel();
     });
@@ -32,7 +32,9 @@ void AuthDecision::Continue(const CefString& username, const CefString& password
     Answer(true, FromCef(username), FromCef(password));
 }
 
-void AuthDecision::Cancel() { Answer(false, QString(), QString()); }
+void AuthDecision::Cancel() {
+    Answer(false, QString(), QString());
+}
 
 void AuthDecision::Answer(bool ok, const QString& user, const QString& password) {
     if (answered_.exchange(true)) return;

@@ -14,6 +14,7 @@
 #include <QVariantList>
 
 #include "cef/cef_browser.h"
+#include "cef/cef_cookie.h"
 
 class QWidget;
 
@@ -80,17 +81,6 @@ public:
     virtual void Cancel() = 0;
 };
 
-// One cookie of the profile's store.
-struct CookieRecord {
-    QString name;
-    QString value;
-    QString domain;  // a leading dot: the domain and its subdomains
-    QString path;
-    bool secure = false;
-    bool http_only = false;
-    int64_t expires = 0;  // seconds since 1970 UTC; 0: a session cookie
-};
-
 namespace engine {
 
 // Before any engine object exists: Chromium's switches and the subprocess it starts.
@@ -105,11 +95,11 @@ void Shutdown();
 DownloadControl* FindDownload(uint32_t id);
 // The profile's cookie store (made with the profile, on first use); GUI thread. `observer` hears each
 // cookie the store adds or removes; SetCookie's `done` runs once the store holds the cookie.
-std::vector<CookieRecord> Cookies();
-void SetCookie(const QUrl& url, const CookieRecord& cookie, std::function<void()> done);
-void DeleteCookie(const CookieRecord& cookie);
+std::vector<CefCookie> Cookies();
+void SetCookie(const QUrl& url, const CefCookie& cookie, std::function<void()> done);
+void DeleteCookie(const CefCookie& cookie);
 void DeleteAllCookies();
-void SetCookieObserver(std::function<void(const CookieRecord& cookie, bool removed)> observer);
+void SetCookieObserver(std::function<void(const CefCookie& cookie, bool removed)> observer);
 
 }  // namespace engine
 

@@ -15,13 +15,15 @@ void AskCertificateError(CefRefPtr<BrowserImpl> browser, uint64_t error_id, int 
     CefRefPtr<CefClient> client = browser->GetClient();
     CefRefPtr<CefSSLInfo> ssl_info = new SslInfo(subject);
     const CefString request_url = ToCef(url);
-    const bool posted = client && Runtime::Get().ui.Post([client, browser, error_code, request_url, ssl_info, decision] {
+    const bool posted = client && Runtime::Get().ui.Post([client, browser, error_code, request_url, ssl_info,
+                                                          decision] {
         CefRefPtr<CefRequestHandler> handler = client->GetRequestHandler();
         if (handler && handler->OnCertificateError(browser.get(), static_cast<cef_errorcode_t>(error_code), request_url,
                                                    ssl_info, decision))
             return;
-        CEFRT_LOG(3, "CefRequestHandler::OnCertificateError", "No handler took the certificate error %d; refused.url:%s",
-                  error_code, request_url.ToString().c_str());
+        CEFRT_LOG(3, "CefRequestHandler::OnCertificateError",
+                  "No handler took the certificate error %d; refused.url:%s", error_code,
+                  request_url.ToString().c_str());
         decision->Cancel();
     });
     if (!posted) decision->Cancel();
@@ -34,8 +36,12 @@ CertificateDecision::~CertificateDecision() {
     if (!answered_) Answer(false);
 }
 
-void CertificateDecision::Continue() { Answer(true); }
-void CertificateDecision::Cancel() { Answer(false); }
+void CertificateDecision::Continue() {
+    Answer(true);
+}
+void CertificateDecision::Cancel() {
+    Answer(false);
+}
 
 void CertificateDecision::Answer(bool allow) {
     if (answered_.exchange(true)) return;
@@ -43,6 +49,8 @@ void CertificateDecision::Answer(bool allow) {
     WithAdapter(state_, [id, allow](BrowserAdapter& adapter) { adapter.AnswerCertificateError(id, allow); });
 }
 
-CefString SslInfo::GetDisplayName() { return ToCef(subject_); }
+CefString SslInfo::GetDisplayName() {
+    return ToCef(subject_);
+}
 
 }  // namespace cefrt

@@ -11,35 +11,10 @@ namespace cefrt {
 
 namespace {
 
-CefCookie ToCefCookie(const CookieRecord& record) {
-    CefCookie cookie;
-    cookie.name = ToCef(record.name);
-    cookie.value = ToCef(record.value);
-    cookie.domain = ToCef(record.domain);
-    cookie.path = ToCef(record.path);
-    cookie.secure = record.secure;
-    cookie.httponly = record.http_only;
-    cookie.has_expires = record.expires > 0 && cef_time_from_timet(record.expires, &cookie.expires);
-    return cookie;
-}
-
-CookieRecord ToRecord(const CefCookie& cookie) {
-    CookieRecord record;
-    record.name = FromCef(cookie.name);
-    record.value = FromCef(cookie.value);
-    record.domain = FromCef(cookie.domain);
-    record.path = FromCef(cookie.path);
-    record.secure = cookie.secure != 0;
-    record.http_only = cookie.httponly != 0;
-    time_t expires = 0;
-    if (cookie.has_expires && cef_time_to_timet(&cookie.expires, &expires)) record.expires = expires;
-    return record;
-}
-
 // Whether a request to `url` would carry the cookie (RFC 6265's domain and path match).
-bool Matches(const CookieRecord& cookie, const QUrl& url) {
+bool Matches(const CefCookie& cookie, const QUrl& url) {
     const QString host = url.host().toLower();
-    QString domain = cookie.domain.toLower();
+    QString domain = FromCef(cookie.domain).toLower();
     if (domain.startsWith('.')) {
         domain.remove(0, 1);
         if (host != domain && !host.endsWith('.' + domain)) return false;
@@ -47,7 +22,7 @@ bool Matches(const CookieRecord& cookie, const QUrl& url) {
         return false;
     }
     const QString path = url.path().isEmpty() ? QStringLiteral("/") : url.path();
-    const QString& prefix = cookie.path.isEmpty() ? QStringLiteral("/") : cookie.path;
+    const QString prefix = cookie.path.empty() ? QStringLiteral("/") : FromCef(cookie.path);
     if (!path.startsWith(prefix)) return false;
     if (path.size() > prefix.size() && !prefix.endsWith('/') && path[prefix.size()] != '/') return false;
     return !cookie.secure || url.scheme() == QLatin1String("https");
@@ -56,17 +31,19 @@ bool Matches(const CookieRecord& cookie, const QUrl& url) {
 // Runs `task` on the GUI thread while the runtime runs; false when it will not run.
 bool OnGui(std::function<void()> task) {
     if (!Runtime::Get().running) return false;
-    if (OnGuiThread()) task();
-    else PostToGui(std::move(task));
+    if (OnGuiThread())
+        task();
+    else
+        PostToGui(std::move(task));
     return true;
 }
 
-void Visit(std::vector<CookieRecord> cookies, CefRefPtr<CefCookieVisitor> visitor) {
+void Visit(std::vector<CefCookie> cookies, CefRefPtr<CefCookieVisitor> visitor) {
     Runtime::Get().ui.Post([cookies = std::move(cookies), visitor] {
         const int total = int(cookies.size());
         for (int i = 0; i < total; ++i) {
             bool delete_cookie = false;
-            if (!visitor->Visit(ToCefCookie(cookies[size_t(i)]), i, total, delete_cookie)) break;
+            if (!visitor->Visit(cookies[size_t(i)], i, total, delete_cookie)) break;
         }
     });
 }
@@ -81,9 +58,9 @@ public:
         const QUrl target = ToUrl(url);
         if (!visitor || !target.isValid()) return false;
         return OnGui([visitor, target, includeHttpOnly] {
-            std::vector<CookieRecord> matching;
-            for (const CookieRecord& cookie : engine::Cookies())
-                if (Matches(cookie, target) && (includeHttpOnly || !cookie.http_only)) matching.push_back(cookie);
+            std::vector<CefCookie> matching;
+            for (const CefCookie& cookie : engine::Cookies())
+                if (Matches(cookie, target) && (includeHttpOnly || !cookie.httponly)) matching.push_back(cookie);
             Visit(std::move(matching), visitor);
         });
     }
@@ -91,11 +68,10 @@ public:
     bool SetCookie(const CefString& url, const CefCookie& cookie, CefRefPtr<CefSetCookieCallback> callback) override {
         const QUrl target = ToUrl(url);
         if (!target.isValid() || target.host().isEmpty() || cookie.name.empty()) return false;
-        const CookieRecord record = ToRecord(cookie);
-        return OnGui([target, record, callback] {
+        return OnGui([target, cookie, callback] {
             std::function<void()> done;
             if (callback) done = [callback] { Runtime::Get().ui.Post([callback] { callback->OnComplete(true); }); };
-            engine::SetCookie(target, record, std::move(done));
+            engine::SetCookie(target, cookie, std::move(done));
         });
     }
 
@@ -105,14 +81,14 @@ public:
         const QString name = FromCef(cookie_name);
         if (!url.empty() && (!target.isValid() || target.host().isEmpty())) return false;
         return OnGui([target, name, callback] {
-            const std::vector<CookieRecord> cookies = engine::Cookies();
+            const std::vector<CefCookie> cookies = engine::Cookies();
             int deleted = 0;
             if (target.isEmpty()) {
                 deleted = int(cookies.size());
                 engine::DeleteAllCookies();
             } else {
-                for (const CookieRecord& cookie : cookies) {
-                    if (!Matches(cookie, target) || (!name.isEmpty() && cookie.name != name)) continue;
+                for (const CefCookie& cookie : cookies) {
+                    if (!Matches(cookie, target) || (!name.isEmpty() && FromCef(cookie.name) != name)) continue;
                     engine::DeleteCookie(cookie);
                     ++deleted;
                 }
@@ -127,8 +103,8 @@ public:
                 engine::SetCookieObserver(nullptr);
                 return;
             }
-            engine::SetCookieObserver([handler](const CookieRecord& cookie, bool removed) {
-                Runtime::Get().ui.Post([handler, cookie, removed] { handler->OnCookieChanged(ToCefCookie(cookie), removed); });
+            engine::SetCookieObserver([handler](const CefCookie& cookie, bool removed) {
+                Runtime::Get().ui.Post([handler, cookie, removed] { handler->OnCookieChanged(cookie, removed); });
             });
         });
     }

@@ -5,13 +5,27 @@
 namespace cefrt {
 
 RequestImpl::RequestImpl(QString url_, QString method_, cef_resource_type_t type_, QString first_party_)
-    : original_url(url_), url(std::move(url_)), method(std::move(method_)), type(type_), first_party(std::move(first_party_)) {}
+    : original_url(url_),
+      url(std::move(url_)),
+      method(std::move(method_)),
+      type(type_),
+      first_party(std::move(first_party_)) {}
 
-CefString RequestImpl::GetURL() { return ToCef(url); }
-void RequestImpl::SetURL(const CefString& new_url) { url = FromCef(new_url); }
-CefString RequestImpl::GetMethod() { return ToCef(method); }
-cef_resource_type_t RequestImpl::GetResourceType() { return type; }
-CefString RequestImpl::GetFirstPartyForCookies() { return ToCef(first_party); }
+CefString RequestImpl::GetURL() {
+    return ToCef(url);
+}
+void RequestImpl::SetURL(const CefString& new_url) {
+    url = FromCef(new_url);
+}
+CefString RequestImpl::GetMethod() {
+    return ToCef(method);
+}
+cef_resource_type_t RequestImpl::GetResourceType() {
+    return type;
+}
+CefString RequestImpl::GetFirstPartyForCookies() {
+    return ToCef(first_party);
+}
 
 void RequestImpl::SetHeaderByName(const CefString& name, const CefString& value, bool overwrite) {
     const QByteArray key = FromCef(name).toUtf8();

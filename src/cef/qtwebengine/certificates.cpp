@@ -18,11 +18,19 @@ QString Subject(const QWebEngineCertificateError& error) {
 }
 
 #if QT_VERSION_MAJOR >= 6
-void Accept(QWebEngineCertificateError& error) { error.acceptCertificate(); }
-int Code(const QWebEngineCertificateError& error) { return error.type(); }
+void Accept(QWebEngineCertificateError& error) {
+    error.acceptCertificate();
+}
+int Code(const QWebEngineCertificateError& error) {
+    return error.type();
+}
 #else
-void Accept(QWebEngineCertificateError& error) { error.ignoreCertificateError(); }
-int Code(const QWebEngineCertificateError& error) { return error.error(); }
+void Accept(QWebEngineCertificateError& error) {
+    error.ignoreCertificateError();
+}
+int Code(const QWebEngineCertificateError& error) {
+    return error.error();
+}
 #endif
 
 }  // namespace
@@ -45,8 +53,10 @@ void BrowserView::AnswerCertificateError(uint64_t error_id, bool allow) {
     if (it == pending_certificate_errors_.end()) return;
     QWebEngineCertificateError error = it->second;
     pending_certificate_errors_.erase(it);
-    if (allow) Accept(error);
-    else error.rejectCertificate();
+    if (allow)
+        Accept(error);
+    else
+        error.rejectCertificate();
 }
 
 }  // namespace cefrt

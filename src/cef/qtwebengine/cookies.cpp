@@ -3,31 +3,35 @@
 #include <QDateTime>
 #include <QWebEngineCookieStore>
 
+#include "../cef_qstring.h"
 #include "../runtime.h"
 
 namespace cefrt {
 
 namespace {
 
-CookieRecord Record(const QNetworkCookie& cookie) {
-    CookieRecord record;
-    record.name = QString::fromUtf8(cookie.name());
-    record.value = QString::fromUtf8(cookie.value());
-    record.domain = cookie.domain();
-    record.path = cookie.path();
+CefCookie Record(const QNetworkCookie& cookie) {
+    CefCookie record;
+    record.name = ToCef(QString::fromUtf8(cookie.name()));
+    record.value = ToCef(QString::fromUtf8(cookie.value()));
+    record.domain = ToCef(cookie.domain());
+    record.path = ToCef(cookie.path());
     record.secure = cookie.isSecure();
-    record.http_only = cookie.isHttpOnly();
-    if (!cookie.isSessionCookie()) record.expires = cookie.expirationDate().toSecsSinceEpoch();
+    record.httponly = cookie.isHttpOnly();
+    record.has_expires = !cookie.isSessionCookie() &&
+                         cef_time_from_timet(cookie.expirationDate().toSecsSinceEpoch(), &record.expires);
     return record;
 }
 
-QNetworkCookie Cookie(const CookieRecord& record) {
-    QNetworkCookie cookie(record.name.toUtf8(), record.value.toUtf8());
-    cookie.setDomain(record.domain);
-    cookie.setPath(record.path);
-    cookie.setSecure(record.secure);
-    cookie.setHttpOnly(record.http_only);
-    if (record.expires > 0) cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(record.expires, Qt::UTC));
+QNetworkCookie Cookie(const CefCookie& record) {
+    QNetworkCookie cookie(FromCef(record.name).toUtf8(), FromCef(record.value).toUtf8());
+    cookie.setDomain(FromCef(record.domain));
+    cookie.setPath(FromCef(record.path));
+    cookie.setSecure(record.secure != 0);
+    cookie.setHttpOnly(record.httponly != 0);
+    time_t expires = 0;
+    if (record.has_expires && cef_time_to_timet(&record.expires, &expires))
+        cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(expires, Qt::UTC));
     return cookie;
 }
 
@@ -39,13 +43,13 @@ CookieJar::CookieJar(QWebEngineCookieStore* store) : QObject(store), store_(stor
     store->loadAllCookies();
 }
 
-std::vector<CookieRecord> CookieJar::Cookies() const {
-    std::vector<CookieRecord> records;
+std::vector<CefCookie> CookieJar::Cookies() const {
+    std::vector<CefCookie> records;
     for (const QNetworkCookie& cookie : cookies_) records.push_back(Record(cookie));
     return records;
 }
 
-void CookieJar::Set(const QUrl& url, const CookieRecord& record, std::function<void()> done) {
+void CookieJar::Set(const QUrl& url, const CefCookie& record, std::function<void()> done) {
     QNetworkCookie cookie = Cookie(record);
     store_->setCookie(cookie, url);
     // The store names a host-only cookie by its host.
@@ -53,7 +57,7 @@ void CookieJar::Set(const QUrl& url, const CookieRecord& record, std::function<v
     if (done) pending_sets_.emplace_back(cookie, std::move(done));
 }
 
-void CookieJar::Delete(const CookieRecord& record) {
+void CookieJar::Delete(const CefCookie& record) {
     store_->deleteCookie(Cookie(record));
 }
 
@@ -61,14 +65,16 @@ void CookieJar::DeleteAll() {
     store_->deleteAllCookies();
 }
 
-void CookieJar::SetObserver(std::function<void(const CookieRecord& cookie, bool removed)> observer) {
+void CookieJar::SetObserver(std::function<void(const CefCookie& cookie, bool removed)> observer) {
     observer_ = std::move(observer);
 }
 
 void CookieJar::Forget(const QNetworkCookie& cookie) {
     for (auto it = cookies_.begin(); it != cookies_.end();) {
-        if (it->hasSameIdentifier(cookie)) it = cookies_.erase(it);
-        else ++it;
+        if (it->hasSameIdentifier(cookie))
+            it = cookies_.erase(it);
+        else
+            ++it;
     }
 }
 

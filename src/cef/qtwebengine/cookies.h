@@ -19,11 +19,11 @@ class CookieJar : public QObject {
     Q_OBJECT
 public:
     explicit CookieJar(QWebEngineCookieStore* store);
-    std::vector<CookieRecord> Cookies() const;
-    void Set(const QUrl& url, const CookieRecord& cookie, std::function<void()> done);
-    void Delete(const CookieRecord& cookie);
+    std::vector<CefCookie> Cookies() const;
+    void Set(const QUrl& url, const CefCookie& cookie, std::function<void()> done);
+    void Delete(const CefCookie& cookie);
     void DeleteAll();
-    void SetObserver(std::function<void(const CookieRecord& cookie, bool removed)> observer);
+    void SetObserver(std::function<void(const CefCookie& cookie, bool removed)> observer);
 
 private:
     // Drops the cookie of the same name, domain and path.
@@ -34,7 +34,7 @@ private:
     QWebEngineCookieStore* store_;
     QList<QNetworkCookie> cookies_;
     std::vector<std::pair<QNetworkCookie, std::function<void()>>> pending_sets_;
-    std::function<void(const CookieRecord& cookie, bool removed)> observer_;
+    std::function<void(const CefCookie& cookie, bool removed)> observer_;
 };
 
 }  // namespace cefrt

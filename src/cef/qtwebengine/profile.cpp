@@ -90,19 +90,19 @@ DownloadControl* FindDownload(uint32_t id) {
     return DownloadManager::FindJob(id);
 }
 
-std::vector<CookieRecord> Cookies() {
+std::vector<CefCookie> Cookies() {
     CEFRT_REQUIRE_GUI_THREAD();
     Engine& engine = Engine::Get();
-    return engine.Profile() ? engine.cookies->Cookies() : std::vector<CookieRecord>();
+    return engine.Profile() ? engine.cookies->Cookies() : std::vector<CefCookie>();
 }
 
-void SetCookie(const QUrl& url, const CookieRecord& cookie, std::function<void()> done) {
+void SetCookie(const QUrl& url, const CefCookie& cookie, std::function<void()> done) {
     CEFRT_REQUIRE_GUI_THREAD();
     Engine& engine = Engine::Get();
     if (engine.Profile()) engine.cookies->Set(url, cookie, std::move(done));
 }
 
-void DeleteCookie(const CookieRecord& cookie) {
+void DeleteCookie(const CefCookie& cookie) {
     CEFRT_REQUIRE_GUI_THREAD();
     Engine& engine = Engine::Get();
     if (engine.Profile()) engine.cookies->Delete(cookie);
@@ -114,7 +114,7 @@ void DeleteAllCookies() {
     if (engine.Profile()) engine.cookies->DeleteAll();
 }
 
-void SetCookieObserver(std::function<void(const CookieRecord& cookie, bool removed)> observer) {
+void SetCookieObserver(std::function<void(const CefCookie& cookie, bool removed)> observer) {
     CEFRT_REQUIRE_GUI_THREAD();
     Engine& engine = Engine::Get();
     if (engine.Profile()) engine.cookies->SetObserver(std::move(observer));

@@ -22,9 +22,9 @@ RequestInterceptor::RequestInterceptor(CefRefPtr<BrowserImpl> browser, QObject* 
 
 void RequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
     CEFRT_REQUIRE_GUI_THREAD();
-    CefRefPtr<RequestImpl> request =
-        new RequestImpl(info.requestUrl().toString(), QString::fromLatin1(info.requestMethod()),
-                        ResourceType(info.resourceType()), info.firstPartyUrl().toString());
+    CefRefPtr<RequestImpl> request = new RequestImpl(
+        info.requestUrl().toString(), QString::fromLatin1(info.requestMethod()), ResourceType(info.resourceType()),
+        info.firstPartyUrl().toString());
     if (!BeforeResourceLoad(browser_, request, info.initiator().toString())) {
         info.block(true);
         return;

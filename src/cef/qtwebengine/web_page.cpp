@@ -12,9 +12,12 @@ OakWebPage::OakWebPage(BrowserView* owner, QWebEngineProfile* profile, QObject* 
     : QWebEnginePage(profile, parent), owner_(owner) {
 #if QT_VERSION_MAJOR >= 6
     connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
-        if (Runtime::Get().ignore_certificate_errors) error.acceptCertificate();
-        else if (!error.isOverridable() || !owner_) error.rejectCertificate();
-        else owner_->OnCertificateError(error);
+        if (Runtime::Get().ignore_certificate_errors)
+            error.acceptCertificate();
+        else if (!error.isOverridable() || !owner_)
+            error.rejectCertificate();
+        else
+            owner_->OnCertificateError(error);
     });
     connect(this, &QWebEnginePage::newWindowRequested, this, &OakWebPage::OnNewWindowRequested);
 #endif

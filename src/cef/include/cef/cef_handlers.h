@@ -234,9 +234,11 @@ public:
     // CefResourceRequestHandler). Qt WebEngine does not say which frame asks: `frame` is null, and
     // `request_initiator` is the origin of the document that made the request (empty for a navigation the
     // host or the user started).
-    virtual CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(
-        CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefRequest>, bool /*is_navigation*/,
-        bool /*is_download*/, const CefString& /*request_initiator*/, bool& /*disable_default_handling*/) {
+    virtual CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                                                           CefRefPtr<CefRequest>,
+                                                                           bool /*is_navigation*/, bool /*is_download*/,
+                                                                           const CefString& /*request_initiator*/,
+                                                                           bool& /*disable_default_handling*/) {
         return nullptr;
     }
     // A server (or, with `isProxy`, the proxy `host`) asks for credentials; UI thread. True: the handler

@@ -58,9 +58,11 @@ public:
 // Requests of every browser, and of none (service workers).
 class CefRequestContextHandler : public virtual CefBaseRefCounted {
 public:
-    virtual CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(
-        CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefRequest>, bool /*is_navigation*/,
-        bool /*is_download*/, const CefString& /*request_initiator*/, bool& /*disable_default_handling*/) {
+    virtual CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                                                           CefRefPtr<CefRequest>,
+                                                                           bool /*is_navigation*/, bool /*is_download*/,
+                                                                           const CefString& /*request_initiator*/,
+                                                                           bool& /*disable_default_handling*/) {
         return nullptr;
     }
 };
