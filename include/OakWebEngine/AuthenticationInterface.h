@@ -27,9 +27,10 @@ class CCallBackAuthenticationRequest;
  * "407") and passes it, in a std::shared_ptr, to the function that CWebEnginePage::RegisterAuthenticationRequest()
  * registered. The first Continue() or Cancel() decides, logged at level 3. A host may answer after its
  * function has returned, from any thread, for example once its user has typed a password: the page's
- * request waits until then, and the GUI thread keeps running its events meanwhile (the engine takes the
- * answer inside a nested event loop; see CWebEnginePage::RegisterAuthenticationRequest()). When the last
- * copy is released unanswered, the request is cancelled.
+ * request waits until then, and so does the engine's work for every page, while the host's own events
+ * keep running (the engine takes the answer inside a nested event loop; see
+ * CWebEnginePage::RegisterAuthenticationRequest()). When the last copy is released unanswered, the
+ * request is cancelled.
  *
  * Copies may be made, used and released on any thread. A handle constructed from an empty pointer answers
  * empty values and refuses Continue() and Cancel(); the engine never hands out such a handle.

@@ -432,10 +432,11 @@ public:
      * no credentials are sent.
      *
      * Qt WebEngine takes the answer only before its own signal returns, so until the answer comes the GUI
-     * thread runs a nested event loop inside that signal: the host's other events, timers and dialogs run
-     * as usual, `func` included, and so does a second page's request for credentials (nested in its turn).
-     * Everything the host does meanwhile runs one level deeper in the call stack; a page destroyed while
-     * it waits ends its request cancelled and goes once the wait has returned.
+     * thread runs a nested event loop inside that signal: the host's own events, timers and dialogs run
+     * as usual (so a dialog, a timer or another thread can answer), but the engine's work does not: no
+     * page loads, changes what it shows or reports an event until the answer comes, and code of the host
+     * further down the call stack resumes only then. Answer promptly. A page destroyed while it waits
+     * ends its request cancelled and goes once the wait has returned.
      * @param func the authentication function; an empty function removes the earlier one.
      * @note Refused with a level-4 line when called on another thread than the page's.
      */

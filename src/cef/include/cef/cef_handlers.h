@@ -243,8 +243,9 @@ public:
     }
     // A server (or, with `isProxy`, the proxy `host`) asks for credentials; UI thread. True: the handler
     // answers through `callback`, now or later, while the GUI thread waits in a nested event loop (Qt WebEngine
-    // takes the answer only inside its signal); false: the challenge is cancelled at once and the page shows
-    // the server's refusal. `scheme` is empty: Qt WebEngine does not name it.
+    // takes the answer only inside its signal, and runs no engine work meanwhile); false: the challenge is
+    // cancelled at once and the page shows the server's refusal. `scheme` is empty: Qt WebEngine does not
+    // name it.
     virtual bool GetAuthCredentials(CefRefPtr<CefBrowser>, const CefString& /*origin_url*/, bool /*isProxy*/,
                                     const CefString& /*host*/, int /*port*/, const CefString& /*realm*/,
                                     const CefString& /*scheme*/, CefRefPtr<CefAuthCallback>) {
