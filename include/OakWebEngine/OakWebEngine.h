@@ -5,12 +5,17 @@
  * @brief COakWebEngine, the engine object of the process: settings, start and shutdown.
  */
 
+#include <functional>
+
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
+#include <OakWebEngine/CookieInterface.h>
 #include <OakWebEngine/OakWebEngineExport.h>
 #include <OakWebEngine/OakWebEngineTypes.h>
+#include <OakWebEngine/RequestInterface.h>
 
 namespace OakWebEngine {
 
@@ -190,6 +195,24 @@ public:
     void SetLanguage(const QString& language);
 
     /**
+     * @brief Sets the User-Agent header and navigator.userAgent of every page; empty (the default)
+     *     keeps Chromium's own.
+     *
+     * Ignored after Init().
+     * @param user_agent the whole header value, for example "MyApp/1.0 (X11; Linux x86_64)".
+     */
+    void SetUserAgent(const QString& user_agent);
+
+    /**
+     * @brief Sets the Accept-Language header of every request, beside SetLanguage().
+     *
+     * Without it the header follows SetLanguage(); with both, this one is sent and SetLanguage() still
+     * gives Chromium's own texts their language. Empty (the default) keeps that. Ignored after Init().
+     * @param languages a header value, for example "de-DE,de;q=0.9,en;q=0.8".
+     */
+    void SetAcceptLanguage(const QString& languages);
+
+    /**
      * @brief Sets the port of remote debugging; it listens only when EnableRemoteDebug(true) is set.
      *
      * Default 8080. Chromium binds the port on the loopback interface only; http://127.0.0.1:PORT/json
@@ -241,6 +264,116 @@ public:
      * @param level the lowest severity written.
      */
     void EnableFrameworkLogPrint(bool enable, ConsoleMessageLevel level);
+
+    /**
+     * @brief Sets the function that sees every request of every page before it starts, replacing any
+     *     earlier one.
+     *
+     * Each request a page makes (its documents, iframes, scripts, images, fetch() calls) and each request
+     * of no page (a service worker's) reaches `func` before it is sent, with its URL, method, kind, the
+     * requesting frame's origin and whether it is first-party; `func` may let it go, CResourceRequest::Block()
+     * it, CResourceRequest::Redirect() it or CResourceRequest::SetHeader() on it, and the request goes
+     * ahead as `func` left it when it returns. A page's own function (CWebEnginePage::
+     * RegisterBeforeResourceLoad()) is called after this one, unless this one blocked the request.
+     *
+     * Threads: `func` is called on the GUI thread, where Qt WebEngine asks about requests, and the request
+     * waits until it returns: keep it short, and never wait in it for anything, since the page's other
+     * requests and the GUI wait too. It must not delete a page.
+     * May be called before or after Init(), on the GUI thread.
+     * @param func the request function; an empty function removes the earlier one.
+     */
+    void RegisterBeforeResourceLoad(std::function<void(CResourceRequest&)> func);
+
+    /**
+     * @brief Sets the function that decides, for each invalid TLS certificate, whether a page may load
+     *     from that server anyway, replacing any earlier one.
+     *
+     * Without a function (the default) every such load fails, with SignalLoadError() and an error code
+     * from -200 to -219 on the page. With one, `func` gets the URL being loaded, Chromium's error code
+     * and the certificate's subject (its common name, else its organisation), and returns true to load
+     * anyway or false to refuse. The engine asks only about errors that Chromium lets a user override: a
+     * site that requires valid certificates (HSTS) and pinned keys fail without asking. Each decision is
+     * logged at level 3 ("Certificate error -202 accepted by the host.url:..."). With
+     * IgnoreCertificatErrors(true) no certificate is ever refused and the function is not called.
+     *
+     * Common codes: -200 the name does not match (ERR_CERT_COMMON_NAME_INVALID), -201 expired or not yet
+     * valid (ERR_CERT_DATE_INVALID), -202 not signed by a trusted authority, self-signed certificates
+     * included (ERR_CERT_AUTHORITY_INVALID), -207 invalid (ERR_CERT_INVALID).
+     *
+     * Threads: `func` runs on the engine's UI thread, not the GUI thread, while the load waits: it must
+     * not touch widgets and must not wait for the GUI thread. May be called before or after Init(), on
+     * any thread.
+     * @param func the certificate function; an empty function removes the earlier one.
+     * @warning Accept only what you can check (a subject and server your application knows): an accepted
+     *     certificate lets whoever holds it read and change what the page exchanges with that server.
+     */
+    void RegisterCertificateError(std::function<bool(const QString& url, int error_code, const QString& subject)> func);
+
+    /**
+     * @brief Reads the cookies of the engine's store: all of them, or those a request to `url` would send.
+     *
+     * The store is the one every page shares (kept in the cache directory, see Init()). Asynchronous:
+     * `callback` runs once, on the GUI thread, with the cookies; HTTP-only cookies are included. Qt
+     * WebEngine opens the store with the first request a page makes: until then the answer is empty;
+     * from then on it holds every cookie set since, and those kept on disk from earlier runs once the
+     * store has loaded them (a moment after it opens).
+     * @param url an "http:" or "https:" URL whose cookies to read (matched by domain, path and, for a
+     *     secure cookie, the scheme), or empty for every cookie.
+     * @param callback receives the cookies, in no particular order.
+     * @return false before Init() or after UninitImp(), and for a URL that is not valid; `callback` is
+     *     then not called.
+     */
+    bool GetCookies(const QString& url, std::function<void(const QVector<StructCookie>& cookies)> callback);
+
+    /**
+     * @brief Sets a cookie, as a response from `url` with a Set-Cookie header would.
+     *
+     * Asynchronous: `done` runs on the GUI thread once the store holds the cookie, after which every
+     * request that matches it carries it. Before a page's first request has opened the store (see
+     * GetCookies()), the cookie waits for it, and so does `done`. The store refuses what a server could not set from
+     * `url` (a domain that is not the URL's host or a parent of it, a secure cookie from "http:"); `done` is then never
+     * called.
+     * @param url the URL the cookie comes from, such as "https://example.com/".
+     * @param cookie the cookie; its name must not be empty.
+     * @param done told when the cookie is in the store; may be empty.
+     * @return false before Init() or after UninitImp(), for a URL without a host and for an empty name.
+     */
+    bool SetCookie(const QString& url, const StructCookie& cookie, std::function<void()> done = nullptr);
+
+    /**
+     * @brief Deletes the cookies named `name` that a request to `url` would send.
+     *
+     * Asynchronous, as the other cookie calls; RegisterCookieChanged() hears each removal.
+     * @param url the URL, such as "https://example.com/".
+     * @param name the cookie's name.
+     * @return false before Init() or after UninitImp(), for a URL without a host and for an empty name.
+     */
+    bool DeleteCookie(const QString& url, const QString& name);
+
+    /**
+     * @brief Deletes every cookie that a request to `url` would send (the site's own and its parent
+     *     domains' that match).
+     * @param url the site, such as "https://example.com/".
+     * @return false before Init() or after UninitImp(), and for a URL without a host.
+     */
+    bool DeleteSiteCookies(const QString& url);
+
+    /**
+     * @brief Deletes every cookie of the store.
+     * @return false before Init() or after UninitImp().
+     */
+    bool DeleteAllCookies();
+
+    /**
+     * @brief Sets the function told of each change of the cookie store, replacing any earlier one.
+     *
+     * `func` runs on the GUI thread for every cookie the store adds (a server's Set-Cookie, a page's
+     * document.cookie, SetCookie()) or removes (deleted, replaced or expired); a changed cookie comes as a
+     * removal and an addition. The cookies loaded from disk when the store opens come as additions too.
+     * @param func receives the cookie and whether it was removed; an empty function removes the earlier one.
+     * @note Call after Init(); before it, the call is ignored.
+     */
+    void RegisterCookieChanged(std::function<void(const StructCookie& cookie, bool removed)> func);
 
 private:
     explicit COakWebEngine(QObject* parent = nullptr);

@@ -16,10 +16,12 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <OakWebEngine/AuthenticationInterface.h>
 #include <OakWebEngine/DownloadInterface.h>
 #include <OakWebEngine/OakWebEngineExport.h>
 #include <OakWebEngine/OakWebEngineTypes.h>
 #include <OakWebEngine/PermissionInterface.h>
+#include <OakWebEngine/RequestInterface.h>
 
 namespace OakWebEngine {
 
@@ -427,6 +429,42 @@ public:
     void RegisterPermissionRequest(std::function<void(std::shared_ptr<CCallBackPermissionRequestInterface>)> func);
 
     /**
+     * @brief Sets the function that sees each request of this page before it starts, replacing any
+     *     earlier one.
+     *
+     * As COakWebEngine::RegisterBeforeResourceLoad(), for this page's requests only (its documents,
+     * iframes and subresources; a service worker's requests belong to no page), and called after the
+     * engine's function, unless that one blocked the request. Called on the GUI thread while the request
+     * waits: keep it short, never wait in it, and do not delete the page in it.
+     * @param func the request function; an empty function removes the earlier one.
+     * @note Refused with a level-4 line when called on another thread than the page's.
+     */
+    void RegisterBeforeResourceLoad(std::function<void(CResourceRequest&)> func);
+
+    /**
+     * @brief Sets the function that answers this page's requests for credentials (HTTP and proxy
+     *     authentication), replacing any earlier one.
+     *
+     * When a server answers one of the page's requests with "401 Unauthorized", or a proxy with "407",
+     * `func` is called on the GUI thread with a handle naming the URL, the host, the port and the realm;
+     * the host answers with CCallBackAuthenticationRequestInterface::Continue() (user and password) or
+     * Cancel(), at once or later, from any thread. A handle released unanswered cancels. Without a
+     * function every request is cancelled at once: the page shows the server's refusal (its 401 page), and
+     * no credentials are sent.
+     *
+     * Qt WebEngine takes the answer only before its own signal returns, so until the answer comes the GUI
+     * thread runs a nested event loop inside that signal: the host's own events, timers and dialogs run
+     * as usual (so a dialog, a timer or another thread can answer), but the engine's work does not: no
+     * page loads, changes what it shows or reports an event until the answer comes, and code of the host
+     * further down the call stack resumes only then. Answer promptly. A page destroyed while it waits
+     * ends its request cancelled and goes once the wait has returned.
+     * @param func the authentication function; an empty function removes the earlier one.
+     * @note Refused with a level-4 line when called on another thread than the page's.
+     */
+    void RegisterAuthenticationRequest(
+        std::function<void(std::shared_ptr<CCallBackAuthenticationRequestInterface>)> func);
+
+    /**
      * @brief Opens Chromium's developer tools for this page in a dialog of its own.
      *
      * The first call creates the dialog, a non-modal QDialog titled "Developer Tools" and owned by the
@@ -770,6 +808,8 @@ private:
     bool CreateWebPage(const QString& url);
     // Connects the client's signals that have no slot of their own (WebEnginePageEvents.cpp).
     void ConnectEngineEvents();
+    // Connects the client's network signals (WebEnginePageNetwork.cpp).
+    void ConnectNetworkEvents();
     bool isEnableHighDPI();
     void GetAllProcessIds(std::vector<unsigned long long>& ids);
     void GetProcessIdByProcessName(char* name, std::vector<unsigned long long>& ids);

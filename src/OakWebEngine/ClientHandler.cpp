@@ -19,6 +19,8 @@ CClientHandler::CClientHandler(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QVector<QString>>("QVector<QString>");
     qRegisterMetaType<std::shared_ptr<CCallBackPermissionRequestInterface>>(
         "std::shared_ptr<CCallBackPermissionRequestInterface>");
+    qRegisterMetaType<std::shared_ptr<CCallBackAuthenticationRequestInterface>>(
+        "std::shared_ptr<CCallBackAuthenticationRequestInterface>");
 }
 
 CClientHandler::~CClientHandler() {

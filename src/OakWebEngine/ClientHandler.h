@@ -11,11 +11,13 @@
 #include <QVariant>
 #include <QVector>
 
+#include <OakWebEngine/AuthenticationInterface.h>
 #include <OakWebEngine/DownloadInterface.h>
 #include <OakWebEngine/PermissionInterface.h>
 #include <platform/MessageHook.h>
 
 #include "KeyStrokes.h"
+#include "RequestFunction.h"
 #include "cef/cef_handlers.h"
 
 namespace OakWebEngine {
@@ -41,6 +43,8 @@ public:
 
     void SetBeforeDownloadCallBack(std::function<void(void*, std::shared_ptr<CCallBackBeforeDownloadInterface>)> callback);
     void SetDownloadUpdatedCallBack(std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> callback);
+    // The owner's request function; GUI thread, where the engine asks about requests too.
+    void SetRequestFunction(RequestFunction function) { request_function = std::move(function); }
 
     // CefClient
     CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
@@ -94,6 +98,20 @@ public:
     void OnFindResult(CefRefPtr<CefBrowser> browser, int identifier, int count, const CefRect& selection_rect,
                       int active_match_ordinal, bool final_update) override;
 
+    // CefRequestHandler: the owner's request function sees the page's requests (ClientHandlerNetwork.cpp).
+    CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(CefRefPtr<CefBrowser> browser,
+                                                                   CefRefPtr<CefFrame> frame,
+                                                                   CefRefPtr<CefRequest> request, bool is_navigation,
+                                                                   bool is_download, const CefString& request_initiator,
+                                                                   bool& disable_default_handling) override;
+    // Every request for credentials goes to the owner as a handle.
+    bool GetAuthCredentials(CefRefPtr<CefBrowser> browser, const CefString& origin_url, bool isProxy,
+                            const CefString& host, int port, const CefString& realm, const CefString& scheme,
+                            CefRefPtr<CefAuthCallback> callback) override;
+    // The engine's certificate function decides; without one the certificate is refused.
+    bool OnCertificateError(CefRefPtr<CefBrowser> browser, cef_errorcode_t cert_error, const CefString& request_url,
+                            CefRefPtr<CefSSLInfo> ssl_info, CefRefPtr<CefCallback> callback) override;
+
     // CefPermissionHandler: every request goes to the owner as a handle (ClientHandlerPermissions.cpp).
     bool OnShowPermissionPrompt(CefRefPtr<CefBrowser> browser, uint64_t prompt_id, const CefString& requesting_origin,
                                 uint32_t requested_permissions, CefRefPtr<CefPermissionPromptCallback> callback) override;
@@ -139,6 +157,8 @@ signals:
                               bool is_main_frame);
     void SignalFrameAddressChange(void* ptr_cefBrowser, QString frame_url, bool is_main_frame);
     void SignalPermissionRequest(void* ptr_cefBrowser, std::shared_ptr<CCallBackPermissionRequestInterface> request);
+    void SignalAuthenticationRequest(void* ptr_cefBrowser,
+                                     std::shared_ptr<CCallBackAuthenticationRequestInterface> request);
 
 private:
     void CefValueToString(QString* out, CefRefPtr<CefValue> value);
@@ -147,6 +167,7 @@ private:
     std::mutex download_callback_mutex;
     std::function<void(void*, std::shared_ptr<CCallBackBeforeDownloadInterface>)> before_download_callback;
     std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> download_updated_callback;
+    RequestFunction request_function;
     KeyStrokes key_strokes_;
     CefRefCount ref_count_;
 };

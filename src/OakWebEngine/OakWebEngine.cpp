@@ -70,6 +70,8 @@ bool COakWebEngine::Init(EngineType) {
     settings.cache_path = ToCef(QStringLiteral("./cache/"));
     settings.log_file = ToCef(d->qstr_framework_log_path + "/" + "WebEngineLog.log");
     settings.locale = ToCef(d->qstr_language);
+    settings.user_agent = ToCef(d->qstr_user_agent);
+    settings.accept_language_list = ToCef(d->qstr_accept_language);
     settings.log_severity = d->framework_log_severity;
     if (d->enable_remote_debug) settings.remote_debugging_port = d->remote_debug_port;
     settings.browser_subprocess_path = ToCef(QCoreApplication::applicationDirPath() + "/" + d->qstr_render_process_name);

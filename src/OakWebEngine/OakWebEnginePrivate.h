@@ -27,6 +27,8 @@ public:
     int framework_log_severity;
     QString qstr_framework_log_path;
     QString qstr_language;
+    QString qstr_user_agent;
+    QString qstr_accept_language;
 };
 
 }  // namespace OakWebEngine

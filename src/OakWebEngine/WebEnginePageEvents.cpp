@@ -24,6 +24,7 @@ void CWebEnginePage::ConnectEngineEvents() {
         if (d_ptr && d_ptr->cef_browser) emit SignalFrameAddressChange(url, is_main);
     });
     connect(handler, &CClientHandler::SignalPermissionRequest, this, &CWebEnginePage::OnPermissionRequest);
+    ConnectNetworkEvents();
 }
 
 }  // namespace OakWebEngine

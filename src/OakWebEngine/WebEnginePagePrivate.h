@@ -35,6 +35,7 @@ public:
     std::function<int(const QString&, const QStringList&, const QString&, bool)> js_frame_callback;
     std::vector<EarlyScriptCall> early_script_calls;
     std::function<void(std::shared_ptr<CCallBackPermissionRequestInterface>)> permission_callback;
+    std::function<void(std::shared_ptr<CCallBackAuthenticationRequestInterface>)> authentication_callback;
     bool enable_mouse_event_monitor = true;
     // Set before the browser exists, it is the browser's first zoom factor.
     double zoom_factor = 1.0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <QByteArray>
 #include <QPageLayout>
@@ -13,6 +14,7 @@
 #include <QVariantList>
 
 #include "cef/cef_browser.h"
+#include "cef/cef_cookie.h"
 
 class QWidget;
 
@@ -55,6 +57,10 @@ public:
     virtual bool HasRenderer() = 0;
     // The client's answer to the permission request `prompt_id`; nothing when the page withdrew it.
     virtual void AnswerPermission(uint64_t prompt_id, bool granted) = 0;
+    // The client's answer to the certificate error `error_id`; nothing when the load is gone.
+    virtual void AnswerCertificateError(uint64_t error_id, bool allow) = 0;
+    // The client's credentials for the challenge `challenge_id` (not `ok`: cancelled); nothing when it ended.
+    virtual void AnswerAuthentication(uint64_t challenge_id, bool ok, const QString& user, const QString& password) = 0;
     // Destroys the window with its page; the client hears OnBeforeClose. Safe to call twice.
     virtual void Close() = 0;
     // The developer tools of the page; the adapter keeps BrowserState::devtools_open to whether they are open.
@@ -89,6 +95,13 @@ void Shutdown();
 void RemoveLeftDownloads(const QString& storage_dir);
 // The running download `id`, or null once it has ended; GUI thread.
 DownloadControl* FindDownload(uint32_t id);
+// The profile's cookie store (made with the profile, on first use); GUI thread. `observer` hears each
+// cookie the store adds or removes; SetCookie's `done` runs once the store holds the cookie.
+std::vector<CefCookie> Cookies();
+void SetCookie(const QUrl& url, const CefCookie& cookie, std::function<void()> done);
+void DeleteCookie(const CefCookie& cookie);
+void DeleteAllCookies();
+void SetCookieObserver(std::function<void(const CefCookie& cookie, bool removed)> observer);
 
 }  // namespace engine
 

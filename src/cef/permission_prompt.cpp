@@ -2,6 +2,7 @@
 
 #include <OakBase/VrexFormatLog.h>
 
+#include "adapter_calls.h"
 #include "browser_adapter.h"
 #include "cef_qstring.h"
 #include "runtime.h"
@@ -33,13 +34,8 @@ PermissionPrompt::~PermissionPrompt() {
 void PermissionPrompt::Continue(cef_permission_request_result_t result) {
     if (answered_.exchange(true)) return;
     const bool granted = result == CEF_PERMISSION_RESULT_ACCEPT;
-    std::shared_ptr<BrowserState> state = state_;
     const uint64_t id = prompt_id_;
-    auto answer = [state, id, granted] {
-        if (state->adapter) state->adapter->AnswerPermission(id, granted);
-    };
-    if (OnGuiThread()) answer();
-    else PostToGui(answer);
+    WithAdapter(state_, [id, granted](BrowserAdapter& adapter) { adapter.AnswerPermission(id, granted); });
 }
 
 }  // namespace cefrt

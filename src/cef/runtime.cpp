@@ -11,6 +11,7 @@
 #include <OakBase/VrexFormatLog.h>
 
 #include "browser_adapter.h"
+#include "cef/cef_cookie.h"
 #include "cef/cef_handlers.h"
 #include "cef/cef_task.h"
 #include "cef_qstring.h"
@@ -135,6 +136,8 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
 
     runtime.ignore_certificate_errors = settings.ignore_certificate_errors != 0;
     runtime.locale = locale;
+    runtime.user_agent = FromCef(settings.user_agent);
+    runtime.accept_language = FromCef(settings.accept_language_list);
     {
         std::lock_guard<std::mutex> lock(runtime.gui_mutex);
         runtime.gui_context = new QObject();
@@ -184,6 +187,20 @@ bool CefPostTask(CefThreadId, std::function<void()> task) {
 
 bool CefCurrentlyOn(CefThreadId) {
     return cefrt::Runtime::Get().ui.IsCurrent();
+}
+
+bool cef_time_from_timet(time_t time, cef_time_t* cef_time) {
+    std::tm parts{};
+    if (!cef_time || time < 0 || !gmtime_r(&time, &parts)) return false;
+    cef_time->year = parts.tm_year + 1900;
+    cef_time->month = parts.tm_mon + 1;
+    cef_time->day_of_week = parts.tm_wday;
+    cef_time->day_of_month = parts.tm_mday;
+    cef_time->hour = parts.tm_hour;
+    cef_time->minute = parts.tm_min;
+    cef_time->second = parts.tm_sec;
+    cef_time->millisecond = 0;
+    return true;
 }
 
 bool cef_time_to_timet(const cef_time_t* cef_time, time_t* time) {

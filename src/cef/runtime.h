@@ -21,6 +21,8 @@ struct Runtime {
     std::atomic<bool> running{false};  // read on any thread (browsers may be created from any)
     bool ignore_certificate_errors = false;
     QString locale;
+    QString user_agent;
+    QString accept_language;
     UiThread ui;
     // Lives on the GUI thread; queued tasks run through it. Any thread posts while CefShutdown deletes it.
     std::mutex gui_mutex;

@@ -143,7 +143,11 @@ HttpServer::HttpServer() {
 }
 
 void HttpServer::Route(const QByteArray& path, const Response& response) {
-    routes_[path] = response;
+    routes_[path] = [response](const QByteArray&) { return response; };
+}
+
+void HttpServer::Route(const QByteArray& path, std::function<Response(const QByteArray& head)> answer) {
+    routes_[path] = std::move(answer);
 }
 
 QString HttpServer::Url(const QString& path) const {
@@ -155,6 +159,19 @@ int HttpServer::Hits(const QByteArray& path) const {
     return it == hits_.end() ? 0 : it->second;
 }
 
+QByteArray HttpServer::LastHead(const QByteArray& path) const {
+    auto it = heads_.find(path);
+    return it == heads_.end() ? QByteArray() : it->second;
+}
+
+QByteArray HttpServer::LastHeader(const QByteArray& path, const QByteArray& name) const {
+    for (const QByteArray& line : LastHead(path).split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower()) return line.mid(colon + 1).trimmed();
+    }
+    return QByteArray();
+}
+
 void HttpServer::onConnection() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
@@ -163,27 +180,29 @@ void HttpServer::onConnection() {
             buffer->append(socket->readAll());
             const int end = buffer->indexOf("\r\n\r\n");
             if (end < 0) return;
-            const QList<QByteArray> request = buffer->left(end).split(' ');
+            const QByteArray head = buffer->left(end);
+            const QList<QByteArray> request = head.split(' ');
             buffer->remove(0, end + 4);
             QByteArray path = request.size() > 1 ? request[1] : QByteArray("/");
             const int query = path.indexOf('?');
             if (query >= 0) path.truncate(query);
             ++hits_[path];
+            heads_[path] = head;
             Response response;
             auto it = routes_.find(path);
             if (it != routes_.end()) {
-                response = it->second;
+                response = it->second(head);
             } else {
                 response.status = 404;
                 response.body = "<html><body>not found</body></html>";
             }
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
-            head += "Content-Type: " + response.content_type + "\r\n";
-            head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-            head += "Cache-Control: no-store\r\nConnection: close\r\n";
-            for (const auto& header : response.headers) head += header.first + ": " + header.second + "\r\n";
-            head += "\r\n";
-            socket->write(head);
+            QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+            answer += "Content-Type: " + response.content_type + "\r\n";
+            answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+            answer += "Cache-Control: no-store\r\nConnection: close\r\n";
+            for (const auto& header : response.headers) answer += header.first + ": " + header.second + "\r\n";
+            answer += "\r\n";
+            socket->write(answer);
             socket->write(response.body);
             socket->disconnectFromHost();
         });

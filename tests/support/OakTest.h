@@ -74,14 +74,21 @@ public:
     };
     HttpServer();
     void Route(const QByteArray& path, const Response& response);
+    // A route whose response depends on the request's head (request line and headers).
+    void Route(const QByteArray& path, std::function<Response(const QByteArray& head)> answer);
     quint16 Port() const { return server_.serverPort(); }
     QString Url(const QString& path) const;
     int Hits(const QByteArray& path) const;
+    // The head of the last request for `path`; empty when none came.
+    QByteArray LastHead(const QByteArray& path) const;
+    // The value of header `name` in the last request for `path`; empty when it was not sent.
+    QByteArray LastHeader(const QByteArray& path, const QByteArray& name) const;
 
 private:
     void onConnection();
     QTcpServer server_;
-    std::map<QByteArray, Response> routes_;
+    std::map<QByteArray, std::function<Response(const QByteArray& head)>> routes_;
+    std::map<QByteArray, QByteArray> heads_;
     std::map<QByteArray, int> hits_;
 };
 

@@ -9,6 +9,7 @@
 #include "input_messages.h"
 #include "pdf_printer.h"
 #include "profile.h"
+#include "request_interceptor.h"
 #include "script_calls.h"
 #include "web_page.h"
 
@@ -40,6 +41,8 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
     ConnectPageTools();
     ConnectRendererEvents();
     ConnectPermissionEvents();
+    ConnectAuthEvents();
+    if (!inspected_) page_->setUrlRequestInterceptor(new RequestInterceptor(browser_, page_));
     connect(host_, &QObject::destroyed, this, [this] {
         // The parent window went first: the view and page went with it.
         view_ = nullptr;
@@ -123,7 +126,7 @@ void BrowserView::Close() {
         if (focus_proxy_) focus_proxy_->removeEventFilter(this);
     }
     printer_ = nullptr;
-    QWidget* host = host_;
+    QWidget* host = EndAuthWaits(host_);
     host_ = nullptr;
     view_ = nullptr;
     page_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QUrl>
 #include <QVariantMap>
+#include <QWebEngineCertificateError>
 #include <QWidget>
 
 #include <platform/Windows.h>
@@ -16,6 +17,7 @@
 #include "../browser_impl.h"
 #include "../client_calls.h"
 
+class QAuthenticator;
 class QKeyEvent;
 class QContextMenuEvent;
 class QWebEngineLoadingInfo;
@@ -59,6 +61,8 @@ public:
     void SendToPage(const QString& name, const QVariantList& args) override;
     bool HasRenderer() override;
     void AnswerPermission(uint64_t prompt_id, bool granted) override;
+    void AnswerCertificateError(uint64_t error_id, bool allow) override;
+    void AnswerAuthentication(uint64_t challenge_id, bool ok, const QString& user, const QString& password) override;
     void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
                       const CefBrowserSettings& settings) override;
     void CloseDevTools() override;
@@ -70,6 +74,8 @@ public:
     void OnConsoleMessage(int level, const QString& message, int line, const QString& source);
     void OnPopupRequested(const QUrl& url, int disposition);
     bool OnContextMenu(QContextMenuEvent* event);
+    // An error the client may override: held until the client answers (certificates.cpp).
+    void OnCertificateError(QWebEngineCertificateError error);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +86,13 @@ private:
     void ConnectLoadEvents();
     void ConnectRendererEvents();
     void ConnectPermissionEvents();
+    // Authentication challenges, answered by the client while the page waits (authentication.cpp).
+    struct AuthWait;
+    void ConnectAuthEvents();
+    void Authenticate(const QUrl& url, QAuthenticator* authenticator, const QString& proxy_host);
+    // Ends the waits as cancelled; while there were any, keeps `host` (and the page) until they have
+    // returned and answers null, else answers `host` for deleting now.
+    QWidget* EndAuthWaits(QWidget* host);
     // Ends the load in progress with an error: with its renderer gone it would never end.
     void EndLoadWithoutRenderer();
     // Whether the current load was ended that way; Qt's late report of it is then dropped.
@@ -138,6 +151,8 @@ private:
     int renderer_ended_load_ = -1;
     bool renderer_gone_ = false;
     std::map<uint64_t, PendingPermission> pending_permissions_;
+    std::map<uint64_t, QWebEngineCertificateError> pending_certificate_errors_;
+    std::map<uint64_t, std::shared_ptr<AuthWait>> auth_waits_;
     bool closed_ = false;
     QPointer<BrowserView> devtools_;
 };

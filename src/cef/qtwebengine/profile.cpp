@@ -1,6 +1,7 @@
 #include "profile.h"
 
 #include <QFile>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -9,10 +10,12 @@
 #include "../browser_adapter.h"
 #include "../runtime.h"
 #include "browser_view.h"
+#include "cookies.h"
 #include "download_job.h"
 #include "download_manager.h"
 #include "offscreen.h"
 #include "pdf_printer.h"
+#include "request_interceptor.h"
 
 // Outside any namespace, as Qt's resource initialiser must be.
 static void InitRuntimeResources() {
@@ -33,11 +36,15 @@ QWebEngineProfile* Engine::Profile() {
     profile = new QWebEngineProfile(QStringLiteral("OakWebEngine"));
     profile->setCachePath(storage);
     profile->setPersistentStoragePath(storage);
-    if (!runtime.locale.isEmpty()) profile->setHttpAcceptLanguage(runtime.locale);
+    const QString accept_language = runtime.accept_language.isEmpty() ? runtime.locale : runtime.accept_language;
+    if (!accept_language.isEmpty()) profile->setHttpAcceptLanguage(accept_language);
+    if (!runtime.user_agent.isEmpty()) profile->setHttpUserAgent(runtime.user_agent);
     // Without it Qt refuses screen capture unheard; with it each request reaches the page's permission
     // handling, which denies and logs it.
     profile->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     new DownloadManager(profile);  // owned by the profile
+    profile->setUrlRequestInterceptor(new RequestInterceptor(nullptr, profile));
+    cookies = new CookieJar(profile->cookieStore());
     return profile;
 }
 
@@ -72,6 +79,7 @@ void Shutdown() {
     while (!engine.views.empty()) (*engine.views.begin())->Close();
     // A page that Qt is printing goes once Qt has answered.
     PdfPrinter::FinishAll(10000);
+    engine.cookies = nullptr;
     delete engine.profile;
     engine.profile = nullptr;
 }
@@ -79,6 +87,36 @@ void Shutdown() {
 DownloadControl* FindDownload(uint32_t id) {
     CEFRT_REQUIRE_GUI_THREAD(nullptr);
     return DownloadManager::FindJob(id);
+}
+
+std::vector<CefCookie> Cookies() {
+    CEFRT_REQUIRE_GUI_THREAD({});
+    Engine& engine = Engine::Get();
+    return engine.Profile() ? engine.cookies->Cookies() : std::vector<CefCookie>();
+}
+
+void SetCookie(const QUrl& url, const CefCookie& cookie, std::function<void()> done) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    Engine& engine = Engine::Get();
+    if (engine.Profile()) engine.cookies->Set(url, cookie, std::move(done));
+}
+
+void DeleteCookie(const CefCookie& cookie) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    Engine& engine = Engine::Get();
+    if (engine.Profile()) engine.cookies->Delete(cookie);
+}
+
+void DeleteAllCookies() {
+    CEFRT_REQUIRE_GUI_THREAD();
+    Engine& engine = Engine::Get();
+    if (engine.Profile()) engine.cookies->DeleteAll();
+}
+
+void SetCookieObserver(std::function<void(const CefCookie& cookie, bool removed)> observer) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    Engine& engine = Engine::Get();
+    if (engine.Profile()) engine.cookies->SetObserver(std::move(observer));
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@ class QWebEngineProfile;
 namespace cefrt {
 
 class BrowserView;
+class CookieJar;
 
 // The engine's process-wide objects (GUI thread): the one profile and the open browsers.
 struct Engine {
@@ -17,6 +18,7 @@ struct Engine {
 
     QWebEngineProfile* profile = nullptr;
     std::set<BrowserView*> views;
+    CookieJar* cookies = nullptr;  // the profile's
 };
 
 }  // namespace cefrt

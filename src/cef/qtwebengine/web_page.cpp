@@ -1,9 +1,7 @@
 #include "web_page.h"
 
 #include <QContextMenuEvent>
-#if QT_VERSION_MAJOR >= 6
 #include <QWebEngineCertificateError>
-#endif
 
 #include "../runtime.h"
 #include "browser_view.h"
@@ -13,17 +11,25 @@ namespace cefrt {
 OakWebPage::OakWebPage(BrowserView* owner, QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent), owner_(owner) {
 #if QT_VERSION_MAJOR >= 6
-    connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
-        if (Runtime::Get().ignore_certificate_errors) error.acceptCertificate();
-        else error.rejectCertificate();
+    connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
+        if (Runtime::Get().ignore_certificate_errors)
+            error.acceptCertificate();
+        else if (!error.isOverridable() || !owner_)
+            error.rejectCertificate();
+        else
+            owner_->OnCertificateError(error);
     });
     connect(this, &QWebEnginePage::newWindowRequested, this, &OakWebPage::OnNewWindowRequested);
 #endif
 }
 
 #if QT_VERSION_MAJOR < 6
-bool OakWebPage::certificateError(const QWebEngineCertificateError&) {
-    return Runtime::Get().ignore_certificate_errors;
+bool OakWebPage::certificateError(const QWebEngineCertificateError& error) {
+    if (Runtime::Get().ignore_certificate_errors) return true;
+    if (!error.isOverridable() || !owner_) return false;
+    // The copy shares the error: deferred, it holds the load until it is answered.
+    owner_->OnCertificateError(error);
+    return true;
 }
 #endif
 

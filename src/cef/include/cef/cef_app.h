@@ -18,6 +18,8 @@ struct CefSettings {
     CefString cache_path;
     CefString log_file;
     CefString locale;
+    CefString user_agent;            // empty: Chromium's own
+    CefString accept_language_list;  // empty: the locale's
 };
 
 struct CefMainArgs {

@@ -72,7 +72,16 @@ public:
 class CefBrowser;
 class CefClient;
 class CefDictionaryValue;
-class CefRequestContext : public virtual CefBaseRefCounted {};
+class CefRequestContextHandler;
+
+class CefRequestContext : public virtual CefBaseRefCounted {
+public:
+    static CefRefPtr<CefRequestContext> GetGlobalContext();
+    // Beyond CEF's API, where the handler is given when a context is made: sets the global context's
+    // handler (cef_request.h); any thread, taking effect from the next request.
+    virtual void SetHandler(CefRefPtr<CefRequestContextHandler> handler) = 0;
+    virtual CefRefPtr<CefRequestContextHandler> GetHandler() = 0;
+};
 
 // Beyond CEF's API, whose ExecuteJavaScript returns nothing: the answer of CefFrame::EvaluateJavaScript.
 class CefEvaluateCallback : public virtual CefBaseRefCounted {

@@ -6,6 +6,7 @@
 
 #include "cef/cef_base.h"
 #include "cef/cef_browser.h"
+#include "cef/cef_request.h"
 #include "cef/cef_string.h"
 #include "cef/cef_types.h"
 #include "cef/cef_values.h"
@@ -195,9 +196,68 @@ enum cef_termination_status_t {
     TS_LAUNCH_FAILED = 4,         // no renderer could be started
 };
 
+// An answer that may come later, from any thread; the first call counts.
+class CefCallback : public virtual CefBaseRefCounted {
+public:
+    virtual void Continue() = 0;
+    virtual void Cancel() = 0;
+};
+
+// Credentials for one authentication challenge; any thread, the first call counts.
+class CefAuthCallback : public virtual CefBaseRefCounted {
+public:
+    virtual void Continue(const CefString& username, const CefString& password) = 0;
+    virtual void Cancel() = 0;
+};
+
+class CefX509CertPrincipal : public virtual CefBaseRefCounted {
+public:
+    // The common name, or else the organisation.
+    virtual CefString GetDisplayName() = 0;
+};
+
+class CefX509Certificate : public virtual CefBaseRefCounted {
+public:
+    virtual CefRefPtr<CefX509CertPrincipal> GetSubject() = 0;
+};
+
+class CefSSLInfo : public virtual CefBaseRefCounted {
+public:
+    // The server's certificate; null when the server sent none.
+    virtual CefRefPtr<CefX509Certificate> GetX509Certificate() = 0;
+};
+
 class CefRequestHandler : public virtual CefBaseRefCounted {
 public:
     typedef cef_termination_status_t TerminationStatus;
+    // The handler of a request of this browser's pages, asked after the global context's; GUI thread (see
+    // CefResourceRequestHandler). Qt WebEngine does not say which frame asks: `frame` is null, and
+    // `request_initiator` is the origin of the document that made the request (empty for a navigation the
+    // host or the user started).
+    virtual CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                                                           CefRefPtr<CefRequest>,
+                                                                           bool /*is_navigation*/, bool /*is_download*/,
+                                                                           const CefString& /*request_initiator*/,
+                                                                           bool& /*disable_default_handling*/) {
+        return nullptr;
+    }
+    // A server (or, with `isProxy`, the proxy `host`) asks for credentials; UI thread. True: the handler
+    // answers through `callback`, now or later, while the GUI thread waits in a nested event loop (Qt WebEngine
+    // takes the answer only inside its signal, and runs no engine work meanwhile); false: the challenge is
+    // cancelled at once and the page shows the server's refusal. `scheme` is empty: Qt WebEngine does not
+    // name it.
+    virtual bool GetAuthCredentials(CefRefPtr<CefBrowser>, const CefString& /*origin_url*/, bool /*isProxy*/,
+                                    const CefString& /*host*/, int /*port*/, const CefString& /*realm*/,
+                                    const CefString& /*scheme*/, CefRefPtr<CefAuthCallback>) {
+        return false;
+    }
+    // A certificate error (`cert_error` is Chromium's code, -200 to -219 or -150) on a load of the browser;
+    // UI thread. True: the handler answers through `callback`, now or later (Continue loads, Cancel fails
+    // the load); false: the load fails at once.
+    virtual bool OnCertificateError(CefRefPtr<CefBrowser>, cef_errorcode_t, const CefString&, CefRefPtr<CefSSLInfo>,
+                                    CefRefPtr<CefCallback>) {
+        return false;
+    }
     // The browser's renderer process ended; the page shows and runs nothing until a reload or a load starts a
     // new one. `error_code` is the process's exit code, or the signal that ended it.
     virtual void OnRenderProcessTerminated(CefRefPtr<CefBrowser>, TerminationStatus, int) {}

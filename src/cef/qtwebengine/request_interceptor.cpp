@@ -1,0 +1,36 @@
+#include "request_interceptor.h"
+
+#include <QWebEngineUrlRequestInfo>
+
+#include "../resource_request.h"
+#include "../runtime.h"
+
+namespace cefrt {
+
+namespace {
+
+cef_resource_type_t ResourceType(QWebEngineUrlRequestInfo::ResourceType type) {
+    // Qt's values are Chromium's; web sockets and unknown kinds are plain subresources to CEF.
+    if (type > QWebEngineUrlRequestInfo::ResourceTypeLast) return RT_SUB_RESOURCE;
+    return static_cast<cef_resource_type_t>(type);
+}
+
+}  // namespace
+
+RequestInterceptor::RequestInterceptor(CefRefPtr<BrowserImpl> browser, QObject* parent)
+    : QWebEngineUrlRequestInterceptor(parent), browser_(std::move(browser)) {}
+
+void RequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    CefRefPtr<RequestImpl> request = new RequestImpl(
+        info.requestUrl().toString(), QString::fromLatin1(info.requestMethod()), ResourceType(info.resourceType()),
+        info.firstPartyUrl().toString());
+    if (!BeforeResourceLoad(browser_, request, info.initiator().toString())) {
+        info.block(true);
+        return;
+    }
+    for (const auto& header : request->headers) info.setHttpHeader(header.first, header.second);
+    if (request->url != request->original_url) info.redirect(QUrl(request->url));
+}
+
+}  // namespace cefrt

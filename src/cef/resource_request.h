@@ -1,0 +1,53 @@
+#pragma once
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "browser_impl.h"
+#include "cef/cef_request.h"
+
+namespace cefrt {
+
+// One request as the engine describes it, and what the handlers made of it (GUI thread).
+class RequestImpl : public CefRequest {
+public:
+    RequestImpl(QString url, QString method, cef_resource_type_t type, QString first_party);
+
+    CefString GetURL() override;
+    void SetURL(const CefString& url) override;
+    CefString GetMethod() override;
+    cef_resource_type_t GetResourceType() override;
+    CefString GetFirstPartyForCookies() override;
+    void SetHeaderByName(const CefString& name, const CefString& value, bool overwrite) override;
+
+    const QString original_url;
+    QString url;
+    const QString method;
+    const cef_resource_type_t type;
+    const QString first_party;
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+
+    IMPLEMENT_REFCOUNTING(RequestImpl);
+};
+
+// Asks the global context's resource request handler (`browser` null) or that of `browser`'s client;
+// false: the request is to be blocked. GUI thread.
+bool BeforeResourceLoad(CefRefPtr<BrowserImpl> browser, CefRefPtr<RequestImpl> request, const QString& initiator);
+
+class RequestContextImpl : public CefRequestContext {
+public:
+    void SetHandler(CefRefPtr<CefRequestContextHandler> handler) override;
+    CefRefPtr<CefRequestContextHandler> GetHandler() override;
+
+private:
+    std::mutex mutex_;
+    CefRefPtr<CefRequestContextHandler> handler_;
+
+    IMPLEMENT_REFCOUNTING(RequestContextImpl);
+};
+
+}  // namespace cefrt
