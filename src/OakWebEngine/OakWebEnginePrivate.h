@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
+
+#include "cef/cef_scheme.h"
 
 namespace OakWebEngine {
 
@@ -27,6 +31,14 @@ public:
     int framework_log_severity;
     QString qstr_framework_log_path;
     QString qstr_language;
+    // The host's schemes with their CEF options, and the hosts given to them before Init().
+    QList<QPair<QString, int>> list_schemes;
+    struct SchemeHost {
+        QString qstr_scheme;
+        QString qstr_host;
+        CefRefPtr<CefSchemeHandlerFactory> factory;
+    };
+    QList<SchemeHost> list_scheme_hosts;
 };
 
 }  // namespace OakWebEngine

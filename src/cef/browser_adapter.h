@@ -13,6 +13,7 @@
 #include <QVariantList>
 
 #include "cef/cef_browser.h"
+#include "scheme_registry.h"
 
 class QWidget;
 
@@ -77,6 +78,8 @@ public:
 
 namespace engine {
 
+// Before any engine object exists: the application's URL schemes.
+void RegisterSchemes(const QList<CustomScheme>& schemes);
 // Before any engine object exists: Chromium's switches and the subprocess it starts.
 void ConfigureProcess(const QStringList& chromium_flags, const QString& subprocess_path);
 // Makes the window, view and page of `browser` under `parent` (null: a top-level window); GUI thread.

@@ -12,6 +12,7 @@
 #include "download_manager.h"
 #include "offscreen.h"
 #include "pdf_printer.h"
+#include "scheme_handler.h"
 
 // Outside any namespace, as Qt's resource initialiser must be.
 static void InitRuntimeResources() {
@@ -38,6 +39,7 @@ QWebEngineProfile* Engine::Profile() {
     profile->setPersistentStoragePath(storage);
     if (!runtime.locale.isEmpty()) profile->setHttpAcceptLanguage(runtime.locale);
     new DownloadManager(profile);  // owned by the profile
+    InstallSchemeHandlers(profile);
     return profile;
 }
 
