@@ -238,3 +238,39 @@ TEST_F(AppContent, AudioSeeksThroughRangeRequests) {
     EXPECT_EQ(Call("range", {"/tone.wav", QString("bytes=%1-").arg(size)}), "failed");
     EXPECT_EQ(Call("seekAudio", {"/tone.wav"}), "20 15.0 1 20");
 }
+
+TEST_F(AppContent, PagesOfOtherSchemesCannotReadTheHostsContent) {
+    std::atomic<int> asked{0};
+    {
+        std::lock_guard<std::mutex> lock(TheHost().mutex);
+        TheHost().answer = [&asked](const StructSchemeRequest&, CSchemeReply reply) {
+            ++asked;
+            reply.Reply(200, "application/json", "{}");
+        };
+    }
+    oaktest::HttpServer server;
+    server.Route("/", {200, "text/html; charset=utf-8", R"(<title>web</title><script>
+async function read(url) {
+  let out = '';
+  try { const r = await fetch(url); out += 'fetch ' + r.status + ':' + (await r.text()); } catch (e) { out += 'fetch failed'; }
+  out += await new Promise((resolve) => {
+    const xhr = new XMLHttpRequest();
+    xhr.open('GET', url);
+    xhr.onload = () => resolve(' xhr ' + xhr.status + ':' + xhr.responseText);
+    xhr.onerror = () => resolve(' xhr failed');
+    xhr.send();
+  });
+  out += await new Promise((resolve) => {
+    const frame = document.createElement('iframe');
+    frame.onload = () => { try { resolve(' frame ' + frame.contentDocument.body.textContent); } catch (e) { resolve(' frame closed'); } };
+    frame.src = url;
+    document.body.appendChild(frame);
+  });
+  return out;
+}
+</script>)", {}});
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
+    EXPECT_EQ(Call("read", {"app://files/sub/inner.txt"}), "fetch failed xhr failed frame closed");
+    EXPECT_EQ(Call("read", {"app://data/item.json"}), "fetch failed xhr failed frame closed");
+    EXPECT_EQ(asked, 0);
+}

@@ -59,8 +59,9 @@ private:
 
 }  // namespace
 
-ResourceDevice::ResourceDevice(CefRefPtr<CefResourceHandler> handler, int64_t length, const QByteArray& prefix)
-    : stream_(std::make_shared<ResourceStream>()) {
+ResourceDevice::ResourceDevice(CefRefPtr<CefResourceHandler> handler, int64_t length, const QByteArray& prefix,
+                               QObject* parent)
+    : QIODevice(parent), stream_(std::make_shared<ResourceStream>()) {
     stream_->handler = handler;
     stream_->length = length < 0 ? -1 : length + prefix.size();
     stream_->prefix = prefix;

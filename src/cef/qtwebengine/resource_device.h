@@ -16,7 +16,7 @@ struct ResourceStream;
 // later makes it report readyRead when the data is there. `prefix` comes before the body.
 class ResourceDevice : public QIODevice {
 public:
-    ResourceDevice(CefRefPtr<CefResourceHandler> handler, int64_t length, const QByteArray& prefix);
+    ResourceDevice(CefRefPtr<CefResourceHandler> handler, int64_t length, const QByteArray& prefix, QObject* parent);
     ~ResourceDevice() override;
 
     bool isSequential() const override;

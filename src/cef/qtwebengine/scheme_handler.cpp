@@ -131,7 +131,15 @@ void SchemeRequest::Respond() {
     if (charset.compare("utf-8", Qt::CaseInsensitive) == 0) prefix = "\xEF\xBB\xBF";
 #endif
     answered_ = true;
-    job_->reply(content_type, new ResourceDevice(handler_, length, prefix));  // deleted with the job
+    // Qt reads the device until the job goes, and the device goes with the job.
+    job_->reply(content_type, new ResourceDevice(handler_, length, prefix, this));
+}
+
+// Qt WebEngine answers a custom scheme to every origin without a CORS check, so a web page could read the
+// application's content: only the scheme's own pages and the application's own loads (no initiator) may
+// reach it. An opaque origin ("null") is another scheme's.
+bool StartedByAnotherScheme(const QUrl& initiator, const QString& scheme) {
+    return !initiator.isEmpty() && initiator.scheme().compare(scheme, Qt::CaseInsensitive) != 0;
 }
 
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
@@ -141,6 +149,10 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         const QUrl url = job->requestUrl();
         const QString scheme = url.scheme().toLower();
+        if (StartedByAnotherScheme(job->initiator(), scheme)) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
         CefRefPtr<CefSchemeHandlerFactory> factory = FindSchemeHandlerFactory(scheme, url.host().toLower());
         CefRefPtr<CefRequest> request = CefRequest::Create();
         request->SetURL(ToCef(url.toString(QUrl::FullyEncoded)));
