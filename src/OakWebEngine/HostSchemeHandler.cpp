@@ -67,6 +67,20 @@ CefRefPtr<CefResourceReadCallback> FeedPendingRead(HostAnswer& answer, int& byte
     return callback;
 }
 
+// Gives the answer unless one was given: `fill` sets it under the lock; a waiting Open() hears of it after.
+template <class Fill>
+void GiveAnswer(HostAnswer* answer, Fill fill) {
+    if (!answer) return;
+    CefRefPtr<CefCallback> callback;
+    {
+        std::lock_guard<std::mutex> lock(answer->mutex);
+        if (answer->answered) return;
+        fill(*answer);
+        callback = Answer(*answer);
+    }
+    if (callback) callback->Continue();
+}
+
 class HostResourceHandler : public CefResourceHandler {
 public:
     HostResourceHandler(const SchemeHandlerFunction& function, std::shared_ptr<HostAnswer> answer)
@@ -142,16 +156,10 @@ class CSchemeReplyPrivate {
 public:
     explicit CSchemeReplyPrivate(std::shared_ptr<HostAnswer> answer) : answer(std::move(answer)) {}
     ~CSchemeReplyPrivate() {
-        CefRefPtr<CefCallback> open;
-        {
-            std::lock_guard<std::mutex> lock(answer->mutex);
-            if (!answer->answered) {
-                answer->status = 500;
-                answer->ended = true;
-                open = Answer(*answer);
-            }
-        }
-        if (open) open->Continue();
+        GiveAnswer(answer.get(), [](HostAnswer& unanswered) {
+            unanswered.status = 500;
+            unanswered.ended = true;
+        });
         Finish();
     }
     // Ends a streamed body.
@@ -178,47 +186,26 @@ CefRefPtr<CefResourceHandler> CHostSchemeFactory::Create(CefRefPtr<CefBrowser>, 
 CSchemeReply::CSchemeReply(std::shared_ptr<CSchemeReplyPrivate> impl) : d_ptr(std::move(impl)) {}
 
 void CSchemeReply::Reply(int status, const QString& qstr_content_type, const QByteArray& body) const {
-    if (!d_ptr) return;
-    HostAnswer& answer = *d_ptr->answer;
-    CefRefPtr<CefCallback> callback;
-    {
-        std::lock_guard<std::mutex> lock(answer.mutex);
-        if (answer.answered) return;
+    GiveAnswer(d_ptr ? d_ptr->answer.get() : nullptr, [&](HostAnswer& answer) {
         answer.status = status;
         SplitContentType(qstr_content_type, answer.mime_type, answer.charset);
         answer.body = body;
         answer.ended = true;
-        callback = Answer(answer);
-    }
-    if (callback) callback->Continue();
+    });
 }
 
 void CSchemeReply::Redirect(const QString& qstr_url) const {
-    if (!d_ptr) return;
-    HostAnswer& answer = *d_ptr->answer;
-    CefRefPtr<CefCallback> callback;
-    {
-        std::lock_guard<std::mutex> lock(answer.mutex);
-        if (answer.answered) return;
+    GiveAnswer(d_ptr ? d_ptr->answer.get() : nullptr, [&](HostAnswer& answer) {
         answer.redirect = qstr_url;
         answer.ended = true;
-        callback = Answer(answer);
-    }
-    if (callback) callback->Continue();
+    });
 }
 
 void CSchemeReply::BeginReply(const QString& qstr_content_type) const {
-    if (!d_ptr) return;
-    HostAnswer& answer = *d_ptr->answer;
-    CefRefPtr<CefCallback> callback;
-    {
-        std::lock_guard<std::mutex> lock(answer.mutex);
-        if (answer.answered) return;
+    GiveAnswer(d_ptr ? d_ptr->answer.get() : nullptr, [&](HostAnswer& answer) {
         SplitContentType(qstr_content_type, answer.mime_type, answer.charset);
         answer.streamed = true;
-        callback = Answer(answer);
-    }
-    if (callback) callback->Continue();
+    });
 }
 
 void CSchemeReply::Write(const QByteArray& data) const {
