@@ -241,7 +241,9 @@ public:
      * origin of its own ("app://ui"), a secure context, and its pages keep localStorage and
      * IndexedDB across starts (in the engine's storage directory), fetch() and XMLHttpRequest its URLs
      * and run their scripts. The registration reaches Chromium's subprocesses too. A URL of the scheme
-     * for a host that nothing serves fails as "not found".
+     * for a host that nothing serves fails as "not found". Only the scheme's own pages and the host's own
+     * loads reach it: a web page or a file page that links, embeds or fetches one of its URLs is refused
+     * ("access denied"), since Qt WebEngine would let any page read the answers.
      *
      * fetch() of the scheme's URLs is carried by XMLHttpRequest (Qt WebEngine refuses fetch() on a
      * custom scheme): the Response has the right status, headers and body, but an empty url; fetch()
