@@ -181,12 +181,13 @@ TEST_F(AppContent, PageFetchesJsonFromTheHostAndKeepsItAcrossAReload) {
     EXPECT_EQ(Call("kept"), R"({"n":42,"text":"café"})");
 }
 
-TEST_F(AppContent, StreamedBodyFromAWorkerThreadArrivesWhole) {
+TEST_F(AppContent, StreamedBodyFromAWorkerThreadArrivesWholeAndRedirectsAreFollowed) {
     constexpr int kChunks = 64, kChunk = 64 * 1024;
     {
         std::lock_guard<std::mutex> lock(TheHost().mutex);
         TheHost().answer = [](const StructSchemeRequest& request, CSchemeReply reply) {
             if (request.qstr_url.endsWith("/dropped")) return;  // the last handle goes unanswered
+            if (request.qstr_url.endsWith("/moved")) return reply.Redirect("big");
             if (!request.qstr_url.endsWith("/big")) return reply.Reply(404, "", "");
             reply.BeginReply("application/octet-stream");
             std::thread([reply] {
@@ -197,6 +198,7 @@ TEST_F(AppContent, StreamedBodyFromAWorkerThreadArrivesWhole) {
     }
     ASSERT_TRUE(window_->LoadAndWait("app://data/"));
     EXPECT_EQ(Call("size", {"/big"}), std::to_string(kChunks * kChunk));
+    EXPECT_EQ(Call("size", {"/moved"}), std::to_string(kChunks * kChunk));
     EXPECT_EQ(Call("size", {"/dropped"}), "failed");
     EXPECT_EQ(Call("size", {"/missing"}), "failed");
 }
