@@ -85,6 +85,7 @@ void SchemeRequest::Open() {
 
 // The first byte a "Range: bytes=N-" asks for, or -1.
 qint64 RangeStart(const QByteArray& range) {
+    if (range.isEmpty()) return -1;
     static const QRegularExpression bytes(QStringLiteral("^\\s*bytes\\s*=\\s*(\\d+)\\s*-"));
     const QRegularExpressionMatch match = bytes.match(QString::fromLatin1(range));
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
