@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -83,19 +84,38 @@ bool WaitFor(const bool& done) {
     return done;
 }
 
+double ProcessorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// A load's time, and the host process's processor time over it (every thread: the GUI thread, where
+// requests start, Qt's IO thread, where bodies are read, and the engine's own).
+struct Load {
+    double elapsed_ms;
+    double processor_ms;
+};
+
+template <class Start>
+Load TimeLoad(const bool& done, Start start) {
+    QElapsedTimer timer;
+    const double processor = ProcessorMs();
+    timer.start();
+    start();
+    WaitFor(done);
+    return {timer.nsecsElapsed() / 1e6, ProcessorMs() - processor};
+}
+
 struct OakSide {
     OakSide() {
         page.resize(800, 600);
         page.show();
         QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [this] { done = true; });
     }
-    double Load(int run) {
+    ::Load Load(int run) {
         done = false;
-        QElapsedTimer timer;
-        timer.start();
-        page.Load(QStringLiteral("oak://bench/index.html?%1").arg(run));
-        WaitFor(done);
-        return timer.nsecsElapsed() / 1e6;
+        return TimeLoad(done, [&] { page.Load(QStringLiteral("oak://bench/index.html?%1").arg(run)); });
     }
     OakWebEngine::CWebEnginePage page;
     bool done = false;
@@ -113,13 +133,9 @@ struct PlainSide {
         QObject::connect(page, &QWebEnginePage::loadFinished, [this](bool) { done = true; });
     }
     ~PlainSide() { delete page; }
-    double Load(int run) {
+    ::Load Load(int run) {
         done = false;
-        QElapsedTimer timer;
-        timer.start();
-        page->load(QUrl(QStringLiteral("bare://bench/index.html?%1").arg(run)));
-        WaitFor(done);
-        return timer.nsecsElapsed() / 1e6;
+        return TimeLoad(done, [&] { page->load(QUrl(QStringLiteral("bare://bench/index.html?%1").arg(run))); });
     }
     QWebEngineProfile profile;
     PlainFolderHandler handler;
@@ -150,15 +166,21 @@ int main(int argc, char** argv) {
         ours.Load(0);
         ours_again.Load(1);
         plain.Load(2);
-        std::vector<double> oak, oak_again, bare_ms;
+        std::vector<double> oak, oak_again, bare, oak_processor, bare_processor;
         for (int i = 1; i <= runs; ++i) {
             // Each load has a query of its own: two of our pages share a renderer, and its memory cache.
-            oak.push_back(ours.Load(3 * i));
-            bare_ms.push_back(plain.Load(3 * i + 1));
-            oak_again.push_back(ours_again.Load(3 * i + 2));
+            const Load ours_load = ours.Load(3 * i);
+            const Load bare_load = plain.Load(3 * i + 1);
+            oak_again.push_back(ours_again.Load(3 * i + 2).elapsed_ms);
+            oak.push_back(ours_load.elapsed_ms);
+            oak_processor.push_back(ours_load.processor_ms);
+            bare.push_back(bare_load.elapsed_ms);
+            bare_processor.push_back(bare_load.processor_ms);
         }
-        PrintLowerIsBetter("200 files by folder mapping, load (ms)", "%.1f", oak, bare_ms);
+        PrintLowerIsBetter("200 files by folder mapping, load (ms)", "%.1f", oak, bare);
         PrintLowerIsBetter("200 files by folder mapping, A/A (ms)", "%.1f", oak, oak_again);
+        PrintLowerIsBetter("200 files by folder mapping, host processor time (ms)", "%.1f", oak_processor,
+                           bare_processor);
     }
     engine->UninitImp();
     return 0;
