@@ -3,9 +3,10 @@
 // request's origin checked, the path checked segment by segment and kept inside the folder, the MIME
 // type from the name, the file opened and handed to Qt. Each side keeps one page and loads it again with
 // a new query, so that every file is fetched afresh; runs alternate. The A/A row is ours against ours.
+// The host processor time counts every thread: the GUI thread, where requests start, and Qt's IO thread,
+// where bodies are read, among them.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -20,12 +21,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
-#include <vector>
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
+#include "load_timer.h"
 #include "stats.h"
 
 namespace {
@@ -77,36 +77,6 @@ private:
     QMimeDatabase mime_database_;
 };
 
-bool WaitFor(const bool& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return done;
-}
-
-double ProcessorMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-// A load's time, and the host process's processor time over it (every thread: the GUI thread, where
-// requests start, Qt's IO thread, where bodies are read, and the engine's own).
-struct Load {
-    double elapsed_ms;
-    double processor_ms;
-};
-
-template <class Start>
-Load TimeLoad(const bool& done, Start start) {
-    QElapsedTimer timer;
-    const double processor = ProcessorMs();
-    timer.start();
-    start();
-    WaitFor(done);
-    return {timer.nsecsElapsed() / 1e6, ProcessorMs() - processor};
-}
-
 struct OakSide {
     OakSide() {
         page.resize(800, 600);
@@ -115,7 +85,7 @@ struct OakSide {
     }
     ::Load Load(int run) {
         done = false;
-        return TimeLoad(done, [&] { page.Load(QStringLiteral("oak://bench/index.html?%1").arg(run)); });
+        return TimeUntilDone(done, [&] { page.Load(QStringLiteral("oak://bench/index.html?%1").arg(run)); });
     }
     OakWebEngine::CWebEnginePage page;
     bool done = false;
@@ -135,7 +105,7 @@ struct PlainSide {
     ~PlainSide() { delete page; }
     ::Load Load(int run) {
         done = false;
-        return TimeLoad(done, [&] { page->load(QUrl(QStringLiteral("bare://bench/index.html?%1").arg(run))); });
+        return TimeUntilDone(done, [&] { page->load(QUrl(QStringLiteral("bare://bench/index.html?%1").arg(run))); });
     }
     QWebEngineProfile profile;
     PlainFolderHandler handler;
@@ -166,21 +136,17 @@ int main(int argc, char** argv) {
         ours.Load(0);
         ours_again.Load(1);
         plain.Load(2);
-        std::vector<double> oak, oak_again, bare, oak_processor, bare_processor;
+        LoadSamples oak, oak_again, bare;
         for (int i = 1; i <= runs; ++i) {
             // Each load has a query of its own: two of our pages share a renderer, and its memory cache.
-            const Load ours_load = ours.Load(3 * i);
-            const Load bare_load = plain.Load(3 * i + 1);
-            oak_again.push_back(ours_again.Load(3 * i + 2).elapsed_ms);
-            oak.push_back(ours_load.elapsed_ms);
-            oak_processor.push_back(ours_load.processor_ms);
-            bare.push_back(bare_load.elapsed_ms);
-            bare_processor.push_back(bare_load.processor_ms);
+            oak.Add(ours.Load(3 * i));
+            bare.Add(plain.Load(3 * i + 1));
+            oak_again.Add(ours_again.Load(3 * i + 2));
         }
-        PrintLowerIsBetter("200 files by folder mapping, load (ms)", "%.1f", oak, bare);
-        PrintLowerIsBetter("200 files by folder mapping, A/A (ms)", "%.1f", oak, oak_again);
-        PrintLowerIsBetter("200 files by folder mapping, host processor time (ms)", "%.1f", oak_processor,
-                           bare_processor);
+        PrintLowerIsBetter("200 files by folder mapping, load (ms)", "%.1f", oak.elapsed_ms, bare.elapsed_ms);
+        PrintLowerIsBetter("200 files by folder mapping, A/A (ms)", "%.1f", oak.elapsed_ms, oak_again.elapsed_ms);
+        PrintLowerIsBetter("200 files by folder mapping, host processor time (ms)", "%.1f", oak.processor_ms,
+                           bare.processor_ms);
     }
     engine->UninitImp();
     return 0;
