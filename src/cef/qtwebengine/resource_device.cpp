@@ -15,6 +15,7 @@ struct ResourceStream {
     int64_t length = -1;
     QByteArray prefix;
     int64_t position = 0;  // of the next byte Read() gives, prefix included
+    CefRefPtr<CefResourceReadCallback> read_callback;  // holds the stream weakly
 
     std::mutex mutex;  // guards what follows
     QByteArray buffer = QByteArray(kChunk, Qt::Uninitialized);  // a Read()'s data_out
@@ -66,6 +67,7 @@ ResourceDevice::ResourceDevice(CefRefPtr<CefResourceHandler> handler, int64_t le
     stream_->length = length < 0 ? -1 : length + prefix.size();
     stream_->prefix = prefix;
     stream_->device = this;
+    stream_->read_callback = new ReadCallback(stream_);
     open(QIODevice::ReadOnly);
 }
 
@@ -130,8 +132,7 @@ qint64 ResourceDevice::readData(char* data, qint64 max_size) {
     if (stream.buffered == 0 && !stream.pending && !stream.finished) {
         int bytes_read = 0;
         const int wanted = int(qMin<qint64>(max_size, kChunk));
-        CefRefPtr<CefResourceReadCallback> callback = new ReadCallback(stream_);
-        const bool more = stream.handler->Read(stream.buffer.data(), wanted, bytes_read, callback);
+        const bool more = stream.handler->Read(stream.buffer.data(), wanted, bytes_read, stream.read_callback);
         if (more && bytes_read > 0) {
             stream.buffered = qMin(bytes_read, wanted);
             stream.offset = 0;
