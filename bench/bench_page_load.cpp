@@ -11,41 +11,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
+#include "load_timer.h"
 #include "stats.h"
 
 namespace {
-
-double ProcessorMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-struct Load {
-    double elapsed_ms;
-    double processor_ms;
-};
-
-// Runs the event loop until `done` is set or 20 s pass.
-template <class Start>
-Load TimeUntilDone(bool& done, Start start) {
-    QElapsedTimer timer;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] { if (done || timer.elapsed() > 20000) loop.quit(); });
-    poll.start(0);
-    const double processor = ProcessorMs();
-    timer.start();
-    start();
-    loop.exec();
-    return {timer.nsecsElapsed() / 1e6, ProcessorMs() - processor};
-}
 
 // Both clocks start before the page object exists: a new page's first load includes making it.
 Load OakLoad(const QString& url) {
@@ -85,17 +59,13 @@ int main(int argc, char** argv) {
     if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
     OakLoad(url);
     PlainLoad(url);
-    std::vector<double> oak, plain, oak_processor, plain_processor;
+    LoadSamples oak, plain;
     for (int i = 0; i < runs; ++i) {
-        const Load ours = OakLoad(url);
-        const Load bare = PlainLoad(url);
-        oak.push_back(ours.elapsed_ms);
-        oak_processor.push_back(ours.processor_ms);
-        plain.push_back(bare.elapsed_ms);
-        plain_processor.push_back(bare.processor_ms);
+        oak.Add(OakLoad(url));
+        plain.Add(PlainLoad(url));
     }
-    PrintLowerIsBetter("load to load end (ms)", "%.1f", oak, plain);
-    PrintLowerIsBetter("host processor time per load (ms)", "%.1f", oak_processor, plain_processor);
+    PrintLowerIsBetter("load to load end (ms)", "%.1f", oak.elapsed_ms, plain.elapsed_ms);
+    PrintLowerIsBetter("host processor time per load (ms)", "%.1f", oak.processor_ms, plain.processor_ms);
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
     return 0;
 }

@@ -1,7 +1,10 @@
 // OakBrowser: OakBrowser [URL or file] [--screenshot FILE]
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <cstdio>
@@ -9,6 +12,21 @@
 #include <OakWebEngine/OakWebEngine.h>
 
 #include "BrowserWindow.h"
+
+// The start page is the application's own: its files on app://oakbrowser, answers of the host's on app://host.
+void ServeStartPage(OakWebEngine::COakWebEngine* engine) {
+    engine->RegisterScheme("app");
+    engine->MapFolderToHost("app", "oakbrowser", ":/oakbrowser");
+    engine->SetSchemeHandler("app", "host", [](const OakWebEngine::StructSchemeRequest& request,
+                                               OakWebEngine::CSchemeReply reply) {
+        if (!request.qstr_url.endsWith("/info.json")) return reply.Reply(404, QString(), QByteArray());
+        const QJsonObject info{{"application", QCoreApplication::applicationName()},
+                               {"qt", QString::fromLatin1(qVersion())},
+                               {"process", QCoreApplication::applicationPid()},
+                               {"time", QDateTime::currentDateTime().toString(Qt::ISODate)}};
+        reply.Reply(200, "application/json", QJsonDocument(info).toJson(QJsonDocument::Compact));
+    });
+}
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,6 +39,7 @@ int main(int argc, char** argv) {
     parser.addOption(screenshot);
     parser.process(app);
 
+    ServeStartPage(OakWebEngine::COakWebEngine::Instance());
     if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) {
         std::fprintf(stderr, "OakBrowser: the engine did not start.\n");
         return 1;
@@ -43,7 +62,7 @@ int main(int argc, char** argv) {
             });
         }
         const QStringList urls = parser.positionalArguments();
-        window.Open(urls.isEmpty() ? QStringLiteral("qrc:///oakbrowser/start.html")
+        window.Open(urls.isEmpty() ? QStringLiteral("app://oakbrowser/start.html")
                                    : BrowserWindow::UrlFromUserInput(urls.first(), QDir::currentPath()));
         code = app.exec();
     }

@@ -186,6 +186,23 @@ TEST(OakBrowser, DownloadsTabComesToTheFrontWhenADownloadStarts) {
     EXPECT_LT(white_in_docks(fetch.image), 5000);
 }
 
+// The start page is served on OakBrowser's own scheme: it counts visits in localStorage and fetches the
+// host's answer.
+TEST(OakBrowser, StartPageKeepsItsStorageAndFetchesFromTheHost) {
+    QTemporaryDir home;
+    for (const char* title : {"OakBrowser start page · visit 1", "OakBrowser start page · visit 2"}) {
+        QProcess browser;
+        StartBrowser(browser, home, {});
+        ASSERT_TRUE(browser.waitForStarted());
+        EXPECT_TRUE(oaktest::WaitUntil([&] { return WindowNames(browser.processId()).contains(title); }, 20000)) << title;
+        // Quit as a user does (a signal would end it before Chromium has written the storage). No window
+        // manager gives the window focus: a click on its status bar does.
+        ASSERT_TRUE(Xdo({"mousemove", "300", "790", "click", "1"}));
+        ASSERT_TRUE(Xdo({"key", "ctrl+q"}));
+        ASSERT_TRUE(browser.waitForFinished(20000));
+    }
+}
+
 TEST(OakBrowser, KeysFocusTheAddressStepThroughHistoryAndReload) {
     oaktest::HttpServer server;
     server.Route("/a", Page("Page A"));

@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <OakWebEngine/CookieInterface.h>
+#include <OakWebEngine/AppScheme.h>
 #include <OakWebEngine/OakWebEngineExport.h>
 #include <OakWebEngine/OakWebEngineTypes.h>
 #include <OakWebEngine/RequestInterface.h>
@@ -375,9 +376,69 @@ public:
      */
     void RegisterCookieChanged(std::function<void(const StructCookie& cookie, bool removed)> func);
 
+    /**
+     * @brief Registers a URL scheme of the host's own, for example "app"; call before Init().
+     *
+     * The scheme's pages are served by the host, through MapFolderToHost() or SetSchemeHandler(),
+     * without a web server and without file://. With the default options each host of the scheme is an
+     * origin of its own ("app://ui"), a secure context, and its pages keep localStorage and
+     * IndexedDB across starts (in the engine's storage directory), fetch() and XMLHttpRequest its URLs
+     * and run their scripts. The registration reaches Chromium's subprocesses too. A URL of the scheme
+     * for a host that nothing serves fails as "not found". Only the scheme's own pages and the host's own
+     * loads reach it: a web page or a file page that links, embeds or fetches one of its URLs is refused
+     * ("access denied"), since Qt WebEngine would let any page read the answers.
+     *
+     * fetch() of the scheme's URLs is carried by XMLHttpRequest (Qt WebEngine refuses fetch() on a
+     * custom scheme): the Response has the right status, headers and body, but an empty url; fetch()
+     * from workers is not available.
+     *
+     * @param qstr_scheme lower-case letters, digits, "+", "-" and "."; not a scheme Chromium or Qt
+     *     knows (http, https, file, data, qrc, ...).
+     * @param options SchemeOption values combined; SchemeStandard is needed for an origin.
+     * @return false after Init() (logged at level 4), for an invalid, built-in or repeated name.
+     */
+    bool RegisterScheme(const QString& qstr_scheme, int options = SchemeDefault);
+
+    /**
+     * @brief Serves a folder, or a Qt resource prefix, as one host of a registered scheme.
+     *
+     * MapFolderToHost("app", "ui", "/opt/host/web") serves /opt/host/web/index.html as
+     * app://ui/index.html (and as app://ui/, since a folder's URL gives its index.html). A path starting
+     * with ":" or "qrc:" names a Qt resource prefix (":/web"). The MIME type comes from the file's name;
+     * text types are served as UTF-8. Media and other large files can be read in ranges, so audio and
+     * video seek. A missing file fails as "not found" (the page sees ERR_FILE_NOT_FOUND, a fetch()
+     * rejects); nothing outside the folder is served, however the URL is written (".." and "%2e%2e"
+     * segments, encoded slashes or backslashes, links that lead out of the folder: "access denied",
+     * ERR_ACCESS_DENIED).
+     *
+     * Before or after Init(), on the GUI thread; a later call for the same host replaces the earlier
+     * one, and SetSchemeHandler() for the same host replaces it too.
+     * @param qstr_scheme a scheme given to RegisterScheme().
+     * @param qstr_host the host name, for example "ui"; empty serves every host that has no mapping of its own.
+     * @param qstr_folder the folder or resource prefix.
+     * @return false for a scheme that RegisterScheme() did not register (logged at level 4).
+     */
+    bool MapFolderToHost(const QString& qstr_scheme, const QString& qstr_host, const QString& qstr_folder);
+
+    /**
+     * @brief Answers one host of a registered scheme with a host function.
+     *
+     * The function gets each request's method, URL and headers on the GUI thread, and answers it
+     * through its CSchemeReply at once or later, from any thread, with a whole or a streamed body (see
+     * CSchemeReply for what reaches the page).
+     *
+     * Before or after Init(), on the GUI thread; it replaces an earlier mapping of the same host.
+     * @param qstr_scheme a scheme given to RegisterScheme().
+     * @param qstr_host the host name; empty answers every host that has no mapping of its own.
+     * @param handler the function; an empty one removes the host's mapping.
+     * @return false for a scheme that RegisterScheme() did not register (logged at level 4).
+     */
+    bool SetSchemeHandler(const QString& qstr_scheme, const QString& qstr_host, SchemeHandlerFunction handler);
+
 private:
     explicit COakWebEngine(QObject* parent = nullptr);
     bool isEnableHighDPI();
+    void RegisterSchemeHosts();
 
     COakWebEnginePrivate* d_func();
     const COakWebEnginePrivate* d_func() const;

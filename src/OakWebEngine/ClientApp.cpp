@@ -7,4 +7,8 @@ void CClientApp::OnBeforeCommandLineProcessing(const CefString&, CefRefPtr<CefCo
         command_line->AppendSwitchWithValue(CefString(it.key().toStdU16String()), CefString(it.value().toStdU16String()));
 }
 
+void CClientApp::OnRegisterCustomSchemes(CefSchemeRegistrar* registrar) {
+    for (const auto& scheme : list_schemes) registrar->AddCustomScheme(CefString(scheme.first.toStdU16String()), scheme.second);
+}
+
 }  // namespace OakWebEngine

@@ -87,12 +87,14 @@ bool COakWebEngine::Init(EngineType) {
     if (!platform::HighDpiScalingEnabled()) commands.insert("force-device-scale-factor", "1");
     commands.insert("process-per-site", "1");
     app->map_commands = commands;
+    app->list_schemes = d->list_schemes;
 
     const bool started = CefInitialize(main_args, settings, app.get(), nullptr);
     if (!started)
         OAK_LOG(5, "OakWebEngine::COakWebEngine::Init", " CefInitialize failed.");
     else
         OAK_LOG(3, "OakWebEngine::COakWebEngine::Init", " Init succeed.");
+    if (started) RegisterSchemeHosts();
     app = nullptr;
     return started;
 }

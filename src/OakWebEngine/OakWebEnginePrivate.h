@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
+
+#include "cef/cef_scheme.h"
 
 namespace OakWebEngine {
 
@@ -29,6 +33,14 @@ public:
     QString qstr_language;
     QString qstr_user_agent;
     QString qstr_accept_language;
+    // The host's schemes with their CEF options, and the hosts given to them before Init().
+    QList<QPair<QString, int>> list_schemes;
+    struct SchemeHost {
+        QString qstr_scheme;
+        QString qstr_host;
+        CefRefPtr<CefSchemeHandlerFactory> factory;
+    };
+    QList<SchemeHost> list_scheme_hosts;
 };
 
 }  // namespace OakWebEngine

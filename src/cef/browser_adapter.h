@@ -15,6 +15,7 @@
 
 #include "cef/cef_browser.h"
 #include "cef/cef_cookie.h"
+#include "scheme_registry.h"
 
 class QWidget;
 
@@ -83,6 +84,8 @@ public:
 
 namespace engine {
 
+// Before any engine object exists: the application's URL schemes.
+void RegisterSchemes(const QList<CustomScheme>& schemes);
 // Before any engine object exists: Chromium's switches and the subprocess it starts.
 void ConfigureProcess(const QStringList& chromium_flags, const QString& subprocess_path);
 // Makes the window, view and page of `browser` under `parent` (null: a top-level window); GUI thread.

@@ -1,15 +1,20 @@
 #include "resource_request.h"
 
+#include <OakBase/VrexFormatLog.h>
+
 #include "cef_qstring.h"
+#include "runtime.h"
 
 namespace cefrt {
 
-RequestImpl::RequestImpl(QString url_, QString method_, cef_resource_type_t type_, QString first_party_)
+RequestImpl::RequestImpl(QString url_, QString method_, cef_resource_type_t type_, QString first_party_,
+                         bool method_fixed_)
     : original_url(url_),
       url(std::move(url_)),
       method(std::move(method_)),
       type(type_),
-      first_party(std::move(first_party_)) {}
+      first_party(std::move(first_party_)),
+      method_fixed(method_fixed_) {}
 
 CefString RequestImpl::GetURL() {
     return ToCef(url);
@@ -20,11 +25,35 @@ void RequestImpl::SetURL(const CefString& new_url) {
 CefString RequestImpl::GetMethod() {
     return ToCef(method);
 }
+void RequestImpl::SetMethod(const CefString& new_method) {
+    if (method_fixed) {
+        CEFRT_LOG(3, "cefrt::RequestImpl::SetMethod", "Qt WebEngine cannot change a request's method; %s stays %s.",
+                  url.toUtf8().constData(), method.toUtf8().constData());
+        return;
+    }
+    method = FromCef(new_method);
+}
 cef_resource_type_t RequestImpl::GetResourceType() {
     return type;
 }
 CefString RequestImpl::GetFirstPartyForCookies() {
     return ToCef(first_party);
+}
+
+void RequestImpl::GetHeaderMap(HeaderMap& map) {
+    map.clear();
+    for (const auto& header : headers)
+        map.emplace(ToCef(QString::fromUtf8(header.first)), ToCef(QString::fromUtf8(header.second)));
+}
+void RequestImpl::SetHeaderMap(const HeaderMap& map) {
+    headers.clear();
+    for (const auto& header : map) headers.emplace_back(FromCef(header.first).toUtf8(), FromCef(header.second).toUtf8());
+}
+CefString RequestImpl::GetHeaderByName(const CefString& name) {
+    const QByteArray key = FromCef(name).toUtf8();
+    for (const auto& header : headers)
+        if (header.first.compare(key, Qt::CaseInsensitive) == 0) return ToCef(QString::fromUtf8(header.second));
+    return CefString();
 }
 
 void RequestImpl::SetHeaderByName(const CefString& name, const CefString& value, bool overwrite) {
@@ -74,4 +103,8 @@ CefRefPtr<CefRequestContext> CefRequestContext::GetGlobalContext() {
         return made;
     }();
     return context;
+}
+
+CefRefPtr<CefRequest> CefRequest::Create() {
+    return new cefrt::RequestImpl(QString(), QStringLiteral("GET"), RT_SUB_RESOURCE, QString(), false);
 }

@@ -12,23 +12,29 @@
 
 namespace cefrt {
 
-// One request as the engine describes it, and what the handlers made of it (GUI thread).
+// One request as the engine describes it, and what the handlers made of it (GUI thread). A request
+// about to start keeps its method (`method_fixed`); one that CefRequest::Create() made is filled in.
 class RequestImpl : public CefRequest {
 public:
-    RequestImpl(QString url, QString method, cef_resource_type_t type, QString first_party);
+    RequestImpl(QString url, QString method, cef_resource_type_t type, QString first_party, bool method_fixed = true);
 
     CefString GetURL() override;
     void SetURL(const CefString& url) override;
     CefString GetMethod() override;
+    void SetMethod(const CefString& method) override;
     cef_resource_type_t GetResourceType() override;
     CefString GetFirstPartyForCookies() override;
+    void GetHeaderMap(HeaderMap& headers) override;
+    void SetHeaderMap(const HeaderMap& headers) override;
+    CefString GetHeaderByName(const CefString& name) override;
     void SetHeaderByName(const CefString& name, const CefString& value, bool overwrite) override;
 
     const QString original_url;
     QString url;
-    const QString method;
+    QString method;
     const cef_resource_type_t type;
     const QString first_party;
+    const bool method_fixed;
     std::vector<std::pair<QByteArray, QByteArray>> headers;
 
     IMPLEMENT_REFCOUNTING(RequestImpl);

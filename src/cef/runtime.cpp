@@ -15,6 +15,7 @@
 #include "cef/cef_handlers.h"
 #include "cef/cef_task.h"
 #include "cef_qstring.h"
+#include "scheme_registry.h"
 
 namespace cefrt {
 
@@ -70,6 +71,17 @@ void AppendLogSwitches(QStringList& flags, int severity, const QString& log_file
         CEFRT_LOG(3, kInit, "Chromium cannot write its log to %s here; it logs to stderr instead.",
                   log_file.toStdString().c_str());
 }
+
+class SchemeRegistrar : public CefSchemeRegistrar {
+public:
+    bool AddCustomScheme(const CefString& scheme_name, int options) override {
+        const QString name = FromCef(scheme_name).toLower();
+        if (cefrt::AddCustomScheme(name, options)) return true;
+        CEFRT_LOG(4, kInit, "Scheme %s refused: not a scheme name, built in, or registered already.",
+                  name.toStdString().c_str());
+        return false;
+    }
+};
 
 void ShutdownAtApplicationExit() {
     CefShutdown();
@@ -132,6 +144,12 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
     // Chromium will not start sandboxed as root.
     if (settings.no_sandbox || geteuid() == 0) AppendSwitch(flags, "no-sandbox", QString());
 
+    // Qt WebEngine takes schemes only before its first object exists; it hands them to every subprocess.
+    if (application) {
+        SchemeRegistrar registrar;
+        application->OnRegisterCustomSchemes(&registrar);
+    }
+    engine::RegisterSchemes(CustomSchemes());
     engine::ConfigureProcess(flags, subprocess_info.absoluteFilePath());
 
     runtime.ignore_certificate_errors = settings.ignore_certificate_errors != 0;
@@ -167,6 +185,8 @@ void CefShutdown() {
         engine::Shutdown();
         runtime.storage.reset();
     }
+    // The factories hold the application's objects; no request can reach them once the profile is gone.
+    CefClearSchemeHandlerFactories();
     runtime.ui.Stop();
     QObject* context = nullptr;
     {

@@ -16,6 +16,7 @@
 #include "offscreen.h"
 #include "pdf_printer.h"
 #include "request_interceptor.h"
+#include "scheme_handler.h"
 
 // Outside any namespace, as Qt's resource initialiser must be.
 static void InitRuntimeResources() {
@@ -45,6 +46,7 @@ QWebEngineProfile* Engine::Profile() {
     new DownloadManager(profile);  // owned by the profile
     profile->setUrlRequestInterceptor(new RequestInterceptor(nullptr, profile));
     cookies = new CookieJar(profile->cookieStore());
+    InstallSchemeHandlers(profile);
     return profile;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cef/cef_base.h"
 #include "cef/cef_command_line.h"
+#include "cef/cef_scheme.h"
 #include "cef/cef_string.h"
 #include "cef/cef_types.h"
 
@@ -29,7 +30,6 @@ struct CefMainArgs {
     char** argv = nullptr;
 };
 
-class CefSchemeRegistrar;
 class CefResourceBundleHandler;
 class CefBrowserProcessHandler;
 class CefRenderProcessHandler;

@@ -6,6 +6,7 @@
 
 #include "cef/cef_base.h"
 #include "cef/cef_browser.h"
+#include "cef/cef_callback.h"
 #include "cef/cef_request.h"
 #include "cef/cef_string.h"
 #include "cef/cef_types.h"
@@ -194,13 +195,6 @@ enum cef_termination_status_t {
     TS_PROCESS_WAS_KILLED = 1,    // a signal such as SIGKILL
     TS_PROCESS_CRASHED = 2,       // a fault such as SIGSEGV
     TS_LAUNCH_FAILED = 4,         // no renderer could be started
-};
-
-// An answer that may come later, from any thread; the first call counts.
-class CefCallback : public virtual CefBaseRefCounted {
-public:
-    virtual void Continue() = 0;
-    virtual void Cancel() = 0;
 };
 
 // Credentials for one authentication challenge; any thread, the first call counts.

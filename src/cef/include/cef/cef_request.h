@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "cef/cef_base.h"
 #include "cef/cef_browser.h"
 #include "cef/cef_string.h"
@@ -33,15 +35,27 @@ enum cef_return_value_t {
     RV_CONTINUE,
 };
 
-// One request before it starts. Changing the URL redirects it; headers set are sent with it.
+// One request: before it starts, where changing the URL redirects it and headers set are sent with it;
+// or as a custom scheme's handler is given it (Create()).
 class CefRequest : public virtual CefBaseRefCounted {
 public:
+    using HeaderMap = std::multimap<CefString, CefString>;
+    // An empty GET request of no page, for the runtime to fill in.
+    static CefRefPtr<CefRequest> Create();
+
     virtual CefString GetURL() = 0;
     virtual void SetURL(const CefString& url) = 0;
     virtual CefString GetMethod() = 0;
+    // Before a request starts Qt WebEngine cannot change its method: that is logged and refused.
+    virtual void SetMethod(const CefString& method) = 0;
     virtual cef_resource_type_t GetResourceType() = 0;
     // The top document's URL (the site whose cookies count as first-party).
     virtual CefString GetFirstPartyForCookies() = 0;
+    // Before a request starts, only the headers set on it are known: Qt WebEngine does not show the others.
+    virtual void GetHeaderMap(HeaderMap& headers) = 0;
+    virtual void SetHeaderMap(const HeaderMap& headers) = 0;
+    // The first value of the header `name` (ASCII case ignored), or empty.
+    virtual CefString GetHeaderByName(const CefString& name) = 0;
     virtual void SetHeaderByName(const CefString& name, const CefString& value, bool overwrite) = 0;
 };
 
