@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -183,9 +184,11 @@ void HttpServer::onConnection() {
             head += "Cache-Control: no-store\r\nConnection: close\r\n";
             for (const auto& header : response.headers) head += header.first + ": " + header.second + "\r\n";
             head += "\r\n";
-            socket->write(head);
-            socket->write(response.body);
-            socket->disconnectFromHost();
+            const QByteArray whole = head + response.body;
+            QTimer::singleShot(response.delay_ms, socket, [socket, whole] {
+                socket->write(whole);
+                socket->disconnectFromHost();
+            });
         });
     }
 }

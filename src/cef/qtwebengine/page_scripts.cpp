@@ -62,6 +62,17 @@ QString ErrorNameProbe() {
     return probe;
 }
 
+QString LoadStartMark() {
+    static const QString probe = Probe(QStringLiteral("LOAD_START_MARK"));
+    return probe;
+}
+
+QString LoadEndProbe() {
+    static const QString probe =
+        QStringLiteral("[%1, %2]").arg(ErrorNameProbe(), Probe(QStringLiteral("LOAD_STARTED_HERE")));
+    return probe;
+}
+
 QString IconUrlsProbe() {
     static const QString probe = Probe(QStringLiteral("ICON_URLS"));
     return probe;
