@@ -70,8 +70,8 @@ class CWebEnginePagePrivate;
  * Links and scripts that open a new window (target="_blank", window.open()) load into this page
  * instead, when the user asked for the window (a click) and its URL is one a page may put into a
  * browser's top frame; any other popup is refused: Chromium refuses windows nobody clicked for, and the
- * engine refuses data:, javascript:, about: (other than about:blank) and empty targets, and file: ones
- * from a page that is not a file itself, each with a level-4 line "A popup was refused, ..." naming the
+ * engine refuses data:, javascript:, about: (other than about:blank), browser pages (chrome:,
+ * devtools:, view-source:) and empty targets, and file: ones from a page that is not a file itself, each with a level-4 line "A popup was refused, ..." naming the
  * page's URL as the opener. The right-click menu shows for links, selections, editable fields and
  * media, and not on the plain page.
  *
