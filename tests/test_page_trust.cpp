@@ -5,7 +5,9 @@
 #include <memory>
 
 #include <QFile>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "OakTest.h"
@@ -325,6 +327,41 @@ TEST_F(MainFrameTrust, TheMainFrameIsWhereItsDocumentIs) {
         page->GetCurrentURL(current);
         EXPECT_EQ(current, here);
     }
+}
+
+// The page keeps the host's Load() from leaving it ("stay" in the leave-page question): the address stays
+// the page's.
+TEST_F(MainFrameTrust, ALoadThePageKeptFromLeavingLeavesTheAddress) {
+    hostile.site.Route("/staying", {200, "text/html",
+                                    "<script>onbeforeunload = function (e) { e.preventDefault(); return 'stay'; };</script>"
+                                    "<button style='width:100%;height:100%'>here</button>",
+                                    {}});
+    hostile.site.Route("/trusted", {200, "text/html", "<script>executeCefFunction('trusted')</script>", {}});
+    const QString here = hostile.Url("/staying");
+    ASSERT_TRUE(LoadAndWait(here));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return InputWidget(page) != nullptr; }));
+    oaktest::Spin(300);
+    // Chromium asks only on a page the user has touched.
+    QTest::mouseClick(InputWidget(page), Qt::LeftButton, {}, QPoint(100, 100));
+    oaktest::Spin(300);
+    watch->Clear();
+    bool asked = false;
+    QTimer stay;
+    QObject::connect(&stay, &QTimer::timeout, [&] {
+        if (QWidget* question = QApplication::activeModalWidget()) {
+            asked = true;
+            question->close();
+        }
+    });
+    stay.start(50);
+    ASSERT_TRUE(page->Load(hostile.Url("/trusted")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return asked; }));
+    oaktest::Spin(1000);
+    EXPECT_EQ(watch->addresses, QStringList());
+    EXPECT_FALSE(watch->Called("trusted"));
+    QString current;
+    page->GetCurrentURL(current);
+    EXPECT_EQ(current, here);
 }
 
 // A load that a newer navigation interrupts, the host's or the page's own, fails with -3 before the newer

@@ -155,7 +155,8 @@ public:
      *
      * That is the URL of the document the main frame shows, the one of the last main-frame address
      * change: a navigation counts once its document is there, and one that ends without a document
-     * (stopped, answered 204 No Content, turned into a download) leaves it as it was. Empty until the
+     * (stopped, answered 204 No Content, turned into a download, kept from leaving by the page's
+     * leave-page question) leaves it as it was. Empty until the
      * first document is there; never an iframe's.
      * @param[out] url receives the URL; unchanged when the call returns false.
      * @return false before SignalWebPageCreated().
