@@ -104,8 +104,10 @@ private:
         std::function<void()> run;
     };
     void InOrder(std::function<void()> event);
+#if QT_VERSION_MAJOR < 6
     std::shared_ptr<HeldEvent> HoldEvents(std::function<void()> fallback);
     void Release(const std::shared_ptr<HeldEvent>& held, std::function<void()> event);
+#endif
     // Runs every held event, a fallback where no answer came.
     void ReleaseHeldEvents();
     void OnUrlChanged(const QUrl& url);

@@ -169,6 +169,7 @@ void BrowserView::InOrder(std::function<void()> event) {
     held_events_.push_back(held);
 }
 
+#if QT_VERSION_MAJOR < 6
 std::shared_ptr<BrowserView::HeldEvent> BrowserView::HoldEvents(std::function<void()> fallback) {
     auto held = std::make_shared<HeldEvent>();
     held->run = std::move(fallback);
@@ -186,6 +187,7 @@ void BrowserView::Release(const std::shared_ptr<HeldEvent>& held, std::function<
         next->run();
     }
 }
+#endif
 
 void BrowserView::ReleaseHeldEvents() {
     while (!held_events_.empty()) {

@@ -62,6 +62,7 @@ QString ErrorNameProbe() {
     return probe;
 }
 
+#if QT_VERSION_MAJOR < 6
 QString LoadStartMark() {
     static const QString probe = Probe(QStringLiteral("LOAD_START_MARK"));
     return probe;
@@ -72,6 +73,7 @@ QString LoadEndProbe() {
         QStringLiteral("[%1, %2]").arg(ErrorNameProbe(), Probe(QStringLiteral("LOAD_STARTED_HERE")));
     return probe;
 }
+#endif
 
 QString IconUrlsProbe() {
     static const QString probe = Probe(QStringLiteral("ICON_URLS"));
