@@ -2,7 +2,13 @@
 // see a load, address, title or error event that the engine did not produce.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QFile>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include "OakTest.h"
 
@@ -102,4 +108,312 @@ TEST(PageTrust, ForgedRelaysFromThePageAndFromAFrameProduceNoEventAndNoGrowth) {
     EXPECT_FALSE(calls.contains("claimsTop"));
     EXPECT_FALSE(log.Matching("A frame reported an address outside its own origin; dropped.url:https://bank.example/login").empty());
     EXPECT_LT(ResidentMegabytes() - before, 40.0);
+}
+
+namespace {
+
+// What the host is told of the main frame: its load events in order, its addresses, and each call with
+// the frame URL and the current URL as the host saw them when the call arrived.
+struct MainFrameWatch {
+    QStringList loads;  // "start URL", "end URL", "error CODE URL"
+    QStringList addresses;
+    QStringList calls;  // "name frame_url current_url"
+
+    explicit MainFrameWatch(CWebEnginePage* page) {
+        QObject::connect(page, &CWebEnginePage::SignalFrameLoadStart, [this](const QString& url, bool is_main) {
+            if (is_main) loads << "start " + url;
+        });
+        QObject::connect(page, &CWebEnginePage::SignalFrameLoadEnd, [this](const QString& url, bool is_main) {
+            if (is_main) loads << "end " + url;
+        });
+        QObject::connect(page, &CWebEnginePage::SignalFrameLoadError, [this](int code, std::string, std::string url, bool is_main) {
+            if (is_main) loads << QString("error %1 %2").arg(code).arg(QString::fromStdString(url));
+        });
+        QObject::connect(page, &CWebEnginePage::SignalAddressChange, [this](const QString& url) { addresses << url; });
+        page->SetJavaScriptCallBackWithFrame([this, page](const QString& name, const QStringList&, const QString& frame_url, bool) {
+            QString current;
+            page->GetCurrentURL(current);
+            calls << name + " " + frame_url + " " + current;
+            return 0;
+        });
+    }
+    bool Called(const QString& name) const {
+        for (const QString& call : calls)
+            if (call.section(' ', 0, 0) == name) return true;
+        return false;
+    }
+    void Clear() {
+        loads.clear();
+        addresses.clear();
+        calls.clear();
+    }
+};
+
+// The widget that takes the page's input: a click on it is a real user activation for Chromium.
+QWidget* InputWidget(CWebEnginePage* page) {
+    QWidget* found = nullptr;
+    for (QWidget* widget : page->findChildren<QWidget*>())
+        if (widget->isVisible() && widget->size() == page->size()) found = widget;
+    return found;
+}
+
+// A page the server answers with only after every test has given up waiting.
+oaktest::HttpServer::Response HeldBack(const QByteArray& body) {
+    oaktest::HttpServer::Response response{200, "text/html", body, {}};
+    response.delay_ms = 60000;
+    return response;
+}
+
+// Two loopback origins (127.0.0.1 and localhost): a page, and the frames of another site in it.
+struct HostileSite {
+    oaktest::HttpServer site;
+    oaktest::HttpServer other;
+    QString Url(const QString& path) const { return site.Url(path); }
+    QString OtherUrl(const QString& path) const { return other.Url(path).replace("127.0.0.1", "localhost"); }
+};
+
+// A page on a hostile site, its main frame watched.
+class MainFrameTrust : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(oaktest::StartEngine());
+        window_ = std::make_unique<oaktest::PageWindow>();
+        page = window_->page();
+        watch = std::make_unique<MainFrameWatch>(page);
+    }
+    bool LoadAndWait(const QString& url) { return window_->LoadAndWait(url); }
+
+    HostileSite hostile;
+    std::unique_ptr<oaktest::PageWindow> window_;
+    CWebEnginePage* page = nullptr;
+    std::unique_ptr<MainFrameWatch> watch;
+};
+
+}  // namespace
+
+// Chromium lets a page open a window only on a click, and never puts a data:, javascript:, file: or
+// about: document other than about:blank into the top frame for a page: neither may a popup, which
+// loads into the page itself. A refused popup leaves nothing behind.
+TEST_F(MainFrameTrust, PopupsWithoutAClickOrToADocumentNoPageMayOpenAreRefused) {
+    const QByteArray opener =
+        "<script>function tryOpen(target) {"
+        "  var w = open(target);"
+        "  if (w && target === '') try {"
+        "    w.document.write('<script>setInterval(function () { opener.executeCefFunction(\"alive\") }, 20)</' + 'script>');"
+        "  } catch (e) { }"
+        "  if (window === top) executeCefFunction('tried'); else parent.postMessage({tried: 1}, '*');"
+        "}"
+        "window.addEventListener('message', function (e) {"
+        "  if (e.data && 'open' in e.data) tryOpen(e.data.open);"
+        "  if (e.data && e.data.tried) executeCefFunction('tried');"
+        "});"
+        "</script>";
+    hostile.site.Route("/evil", {200, "text/html", "<script>executeCefFunction('evil')</script>", {}});
+    hostile.site.Route("/second", {200, "text/html", "<title>second</title><script>executeCefFunction('second')</script>", {}});
+    hostile.other.Route("/ad", {200, "text/html", opener, {}});
+    hostile.site.Route("/top", {200, "text/html",
+                                "<button id=b style='position:fixed;left:0;top:0;width:100%;height:100%'"
+                                " onclick='tryOpen(window.clickTarget)'>open</button>" + opener +
+                                    "<iframe id=ad src='" + hostile.OtherUrl("/ad").toUtf8() + "'></iframe>"
+                                    "<iframe id=sandboxed sandbox='allow-scripts allow-popups' src='" +
+                                    hostile.OtherUrl("/ad").toUtf8() + "'></iframe>"
+                                    "<script>function post(id, target) {"
+                                    "  document.getElementById(id).contentWindow.postMessage({open: target}, '*'); }</script>",
+                                {}});
+    const QString top = hostile.Url("/top");
+    const QString evil = hostile.Url("/evil");
+    struct Case {
+        const char* how;  // "click": the page's button, clicked; else the frame that opens, unasked
+        QString target;
+        bool engine_refuses;  // else Chromium refuses it in the page, without a window
+    } cases[] = {
+        {"ad", evil, false},
+        {"sandboxed", evil, false},
+        {"top", evil, false},
+        {"click", "data:text/html,<script>executeCefFunction('evil')</script>", true},
+        {"click", "javascript:executeCefFunction('evil')", true},
+        {"click", oaktest::DataUrl("page_basic.html"), false},
+        {"click", "about:version", true},
+        {"click", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + c.target.toStdString());
+        ASSERT_TRUE(LoadAndWait(top));
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return InputWidget(page) != nullptr; }));
+        oaktest::Spin(300);
+        watch->Clear();
+        oaktest::LogCapture log;
+        const QString how = c.how;
+        if (how == "click") {
+            page->RunJavaScript("(function (t) { window.clickTarget = t; })", {c.target});
+            oaktest::Spin(200);
+            QTest::mouseClick(InputWidget(page), Qt::LeftButton, {}, QPoint(100, 100));
+        } else if (how == "top") {
+            page->RunJavaScript("tryOpen", {c.target});
+        } else {
+            page->RunJavaScript("post", {how, c.target});
+        }
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return watch->Called("tried"); }));
+        oaktest::Spin(1000);
+        EXPECT_TRUE(watch->loads.isEmpty()) << watch->loads.join('\n').toStdString();
+        EXPECT_FALSE(watch->Called("evil"));
+        EXPECT_FALSE(watch->Called("alive"));
+        QString current;
+        page->GetCurrentURL(current);
+        EXPECT_EQ(current, top);
+        // Chromium refuses a window without a click, and a file from a web page, in the page itself.
+        if (c.engine_refuses) {
+            EXPECT_EQ(log.Matching("A popup was refused").size(), 1u);
+        }
+        EXPECT_LE(log.Matching("A popup was refused").size(), 1u);
+        for (const oaktest::LogLine& line : log.Matching("A popup was refused")) {
+            EXPECT_EQ(line.level, 4);
+            EXPECT_NE(line.text.find("opener:" + top.toStdString()), std::string::npos) << line.text;
+        }
+    }
+    EXPECT_EQ(hostile.site.Hits("/evil"), 0);
+
+    // Hundreds of windows asked for without a click cost nothing.
+    ASSERT_TRUE(LoadAndWait(top));
+    const double before = ResidentMegabytes();
+    watch->Clear();
+    page->RunJavaScript("(function () { for (var i = 0; i < 300; ++i) open(''); executeCefFunction('tried'); })", {});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return watch->Called("tried"); }));
+    oaktest::Spin(1000);
+    EXPECT_LT(ResidentMegabytes() - before, 60.0);
+
+    // What the user asked for still opens, in the page itself.
+    ASSERT_TRUE(LoadAndWait(top));
+    oaktest::Spin(300);
+    page->RunJavaScript("(function (t) { window.clickTarget = t; })", {hostile.Url("/second")});
+    oaktest::Spin(200);
+    QTest::mouseClick(InputWidget(page), Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return watch->Called("second"); })) << watch->calls.join('\n').toStdString();
+    QString current;
+    page->GetCurrentURL(current);
+    EXPECT_EQ(current, hostile.Url("/second"));
+}
+
+// The main frame's address is its document's: a navigation that ends without a new document (stopped,
+// 204 No Content, a download) leaves it as it was, for the address, GetCurrentURL(), the frame URL of a
+// call and the load's end.
+TEST_F(MainFrameTrust, TheMainFrameIsWhereItsDocumentIs) {
+    hostile.site.Route("/trusted-slow", HeldBack("<script>executeCefFunction('trusted')</script>"));
+    hostile.site.Route("/trusted-204", {204, "text/html", "", {}});
+    hostile.site.Route("/trusted-download",
+                       {200, "application/octet-stream", "bytes", {{"Content-Disposition", "attachment; filename=t.bin"}}});
+    hostile.site.Route("/hostile", {200, "text/html",
+                                    "<script>function go(target, stopAfter) {"
+                                    "  location = target;"
+                                    "  setTimeout(function () { if (stopAfter) stop(); executeCefFunction('transfer'); }, 300); }"
+                                    "</script>",
+                                    {}});
+    const QString here = hostile.Url("/hostile");
+    const char* targets[] = {"/trusted-slow", "/trusted-204", "/trusted-download"};
+    for (const char* path : targets) {
+        const QString target = hostile.Url(path);
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(LoadAndWait(here));
+        oaktest::Spin(200);
+        watch->Clear();
+        page->RunJavaScript("go", {target, QString(path) == "/trusted-slow" ? "1" : ""});
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return watch->Called("transfer"); }));
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return watch->loads.size() >= 2; }));
+        oaktest::Spin(300);
+        EXPECT_EQ(watch->calls, QStringList{"transfer " + here + " " + here});
+        EXPECT_EQ(watch->addresses, QStringList());
+        EXPECT_EQ(watch->loads, QStringList({"start " + target, "error -3 " + target}));
+        QString current;
+        page->GetCurrentURL(current);
+        EXPECT_EQ(current, here);
+    }
+}
+
+// The page keeps the host's Load() from leaving it ("stay" in the leave-page question): the address stays
+// the page's.
+TEST_F(MainFrameTrust, ALoadThePageKeptFromLeavingLeavesTheAddress) {
+    hostile.site.Route("/staying", {200, "text/html",
+                                    "<script>onbeforeunload = function (e) { e.preventDefault(); return 'stay'; };</script>"
+                                    "<button style='width:100%;height:100%'>here</button>",
+                                    {}});
+    hostile.site.Route("/trusted", {200, "text/html", "<script>executeCefFunction('trusted')</script>", {}});
+    const QString here = hostile.Url("/staying");
+    ASSERT_TRUE(LoadAndWait(here));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return InputWidget(page) != nullptr; }));
+    oaktest::Spin(300);
+    // Chromium asks only on a page the user has touched.
+    QTest::mouseClick(InputWidget(page), Qt::LeftButton, {}, QPoint(100, 100));
+    oaktest::Spin(300);
+    watch->Clear();
+    bool asked = false;
+    QTimer stay;
+    QObject::connect(&stay, &QTimer::timeout, [&] {
+        if (QWidget* question = QApplication::activeModalWidget()) {
+            asked = true;
+            question->close();
+        }
+    });
+    stay.start(50);
+    ASSERT_TRUE(page->Load(hostile.Url("/trusted")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return asked; }));
+    oaktest::Spin(1000);
+    EXPECT_EQ(watch->addresses, QStringList());
+    EXPECT_FALSE(watch->Called("trusted"));
+    QString current;
+    page->GetCurrentURL(current);
+    EXPECT_EQ(current, here);
+}
+
+// A load that a newer navigation interrupts, the host's or the page's own, fails with -3 before the newer
+// one starts: every start has one end or error, in order.
+TEST_F(MainFrameTrust, AnInterruptedLoadFailsBeforeTheNextStarts) {
+    hostile.site.Route("/slow", HeldBack("slow"));
+    hostile.site.Route("/next", {200, "text/html", "<script>executeCefFunction('next')</script>", {}});
+    hostile.site.Route("/start", {200, "text/html",
+                                  "<script>function go(first, second) {"
+                                  "  location.href = first; setTimeout(function () { location.href = second; }, 800); }"
+                                  "</script>",
+                                  {}});
+    const QString slow_url = hostile.Url("/slow");
+    const QString next = hostile.Url("/next");
+    for (const bool by_host : {true, false}) {
+        SCOPED_TRACE(by_host ? "the host's Load()" : "the page's location.href");
+        ASSERT_TRUE(LoadAndWait(hostile.Url("/start")));
+        oaktest::Spin(200);
+        watch->Clear();
+        if (by_host) {
+            page->Load(slow_url);
+            ASSERT_TRUE(oaktest::WaitUntil([&] { return !watch->loads.isEmpty(); }));
+            oaktest::Spin(800);
+            page->Load(next);
+        } else {
+            page->RunJavaScript("go", {slow_url, next});
+        }
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return watch->Called("next") && watch->loads.size() >= 4; }))
+            << watch->loads.join('\n').toStdString();
+        oaktest::Spin(300);
+        EXPECT_EQ(watch->loads, QStringList({"start " + slow_url, "error -3 " + slow_url, "start " + next, "end " + next}));
+    }
+}
+
+// A call made while the host's load turns into a download runs in the document that stays, at once.
+TEST(PageTrust, ACallWaitingForALoadThatBecameADownloadRunsInTheDocumentThatStays) {
+    ASSERT_TRUE(oaktest::StartEngine());
+    HostileSite hostile;
+    hostile.site.Route("/page", {200, "text/html", "<script>function where() { return 'first'; }</script>", {}});
+    hostile.site.Route("/file", {200, "application/octet-stream", "bytes", {{"Content-Disposition", "attachment; filename=f.bin"}}});
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    ASSERT_TRUE(window.LoadAndWait(hostile.Url("/page")));
+    // The host drops the download's handle: no download.
+    page->RegisterBeforeDownload([](std::shared_ptr<OakWebEngine::CCallBackBeforeDownloadInterface>) {});
+    page->Load(hostile.Url("/file"));
+    QVariant answer;
+    bool answered = false;
+    page->RunJavaScript("where", {}, [&](const QVariant& value) {
+        answer = value;
+        answered = true;
+    });
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return answered; }, 10000));
+    EXPECT_EQ(answer.toString(), "first");
 }

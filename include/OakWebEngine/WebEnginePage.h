@@ -70,8 +70,12 @@ class CWebEnginePagePrivate;
  * one, after which the page and both directions of the script bridge work again.
  *
  * Links and scripts that open a new window (target="_blank", window.open()) load into this page
- * instead. The right-click menu shows for links, selections, editable fields and media, and not on
- * the plain page.
+ * instead, when the user asked for the window (a click) and its URL is one a page may put into a
+ * browser's top frame; any other popup is refused: Chromium refuses windows nobody clicked for, and the
+ * engine refuses data:, javascript:, about: (other than about:blank), browser pages (chrome:,
+ * devtools:, view-source:) and empty targets, and file: ones from a page that is not a file itself, each with a level-4 line "A popup was refused, ..." naming the
+ * page's URL as the opener. The right-click menu shows for links, selections, editable fields and
+ * media, and not on the plain page.
  *
  * Treat every page and every frame as hostile: any frame, a cross-origin iframe or an advertisement
  * included, can call `executeCefFunction` with any name and any parameters.
@@ -156,8 +160,11 @@ public:
     /**
      * @brief Gives the main frame's current URL.
      *
-     * That is the URL of the last main-frame address change, or of the last Load() until the page
-     * has committed it; never an iframe's.
+     * That is the URL of the document the main frame shows, the one of the last main-frame address
+     * change: a navigation counts once its document is there, and one that ends without a document
+     * (stopped, answered 204 No Content, turned into a download, kept from leaving by the page's
+     * leave-page question) leaves it as it was. Empty until the
+     * first document is there; never an iframe's.
      * @param[out] url receives the URL; unchanged when the call returns false.
      * @return false before SignalWebPageCreated().
      */
@@ -275,7 +282,8 @@ public:
      * Receives the same calls as the function of SetJavaScriptCallBack(), with the same name and
      * parameters, on the GUI thread and in order, and in addition the address of the document that made
      * the call and whether that document is the main frame's. The address is the engine's record of the
-     * frame (the main frame's current URL; for an iframe, the address of the document that called, as
+     * frame (the main frame's current URL, that of the document there, as GetCurrentURL() gives it,
+     * never that of a navigation still under way; for an iframe, the address of the document that called, as
      * checked against the frame's origin), never a value the page passes; compare its scheme, host and
      * port (QUrl) rather than its text to decide whether to trust a call. Both functions may be set:
      * each call then reaches the function of SetJavaScriptCallBack() first and this one after it. The
@@ -646,7 +654,8 @@ signals:
      * @brief A frame started loading a document: the main frame or any iframe.
      *
      * For the main frame, when its navigation starts; for an iframe, when its new document starts to
-     * run. A frame that may not run scripts (a sandboxed iframe without "allow-scripts") reports no
+     * run. Each main-frame start is followed by exactly one SignalLoadEnd() or SignalLoadError(), in
+     * order, before the next main-frame start. A frame that may not run scripts (a sandboxed iframe without "allow-scripts") reports no
      * load signals.
      */
     void SignalLoadStart();
@@ -676,9 +685,11 @@ signals:
     /**
      * @brief A frame's load failed: the main frame or any iframe; emitted instead of SignalLoadEnd().
      *
-     * The frame shows Chromium's error page. A load that a newer navigation interrupts fails with
-     * -3 (ERR_ABORTED); a main-frame load whose renderer process ended fails with -2 (ERR_FAILED),
-     * after SignalRenderProcessTerminated().
+     * The frame shows Chromium's error page, or, when the load brought no document, keeps the one it
+     * had. A load that a newer navigation interrupts (for the main frame: a Load(), or the page's own)
+     * fails with -3 (ERR_ABORTED), before the newer one starts; so does a main-frame load that ends
+     * without a document (stopped, answered 204 No Content, turned into a download). A main-frame load
+     * whose renderer process ended fails with -2 (ERR_FAILED), after SignalRenderProcessTerminated().
      * @param error_code Chromium's network error code, negative: for example -102 (connection refused),
      *     -105 (name not resolved), -6 (file not found), -3 (aborted), -302 (unknown URL scheme).
      * @param error_text the error's name, such as "net::ERR_CONNECTION_REFUSED" (UTF-8).
@@ -752,14 +763,16 @@ signals:
      * @brief A frame started loading a document, with the frame's URL and whether it is the main frame.
      *
      * Emitted right after each SignalLoadStart(), for the same event.
-     * @param frame_url the URL the frame loads (UTF-16, as given by the engine).
+     * @param frame_url the URL the frame loads (UTF-16, as given by the engine); for the main frame the
+     *     navigation's, which is not yet a document's: GetCurrentURL() and SignalAddressChange() change
+     *     only once the document is there.
      * @param is_main_frame true for the main frame, false for an iframe.
      */
     void SignalFrameLoadStart(const QString& frame_url, bool is_main_frame);
 
     /**
      * @brief A frame finished loading its document; emitted right after each SignalLoadEnd().
-     * @param frame_url the frame's URL.
+     * @param frame_url the frame's URL; for the main frame, its document's, as GetCurrentURL() gives it.
      * @param is_main_frame true for the main frame, false for an iframe.
      */
     void SignalFrameLoadEnd(const QString& frame_url, bool is_main_frame);

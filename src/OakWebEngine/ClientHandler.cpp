@@ -6,9 +6,11 @@
 #include <QVector>
 
 #include "CefText.h"
+#include "LogText.h"
 #include "MouseMonitor.h"
 #include "OakLog.h"
 #include "PermissionCallbacks.h"
+#include "PopupPolicy.h"
 #include "cef/cef_task.h"
 
 namespace OakWebEngine {
@@ -63,12 +65,20 @@ void CClientHandler::SetDownloadUpdatedCallBack(
     download_updated_callback = std::move(callback);
 }
 
-bool CClientHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, const CefString& target_url,
-                                   const CefString&, cef_window_open_disposition_t target_disposition, bool,
+bool CClientHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& target_url,
+                                   const CefString&, cef_window_open_disposition_t target_disposition, bool user_gesture,
                                    const CefPopupFeatures&, CefWindowInfo&, CefRefPtr<CefClient>&,
                                    CefBrowserSettings&, CefRefPtr<CefDictionaryValue>&, bool*) {
     CEF_REQUIRE_UI_THREAD();
     if (target_disposition >= WOD_NEW_FOREGROUND_TAB && target_disposition <= WOD_NEW_WINDOW) {
+        // The popup would take the main frame: only as far as a browser would let the page have it.
+        const QString target = ToQString(target_url);
+        const QString opener = frame ? ToQString(frame->GetURL()) : QString();
+        if (const char* refusal = PopupRefusal(QUrl(target), QUrl(opener), user_gesture)) {
+            OAK_LOG(4, "OakWebEngine::CClientHandler::OnBeforePopup", "A popup was refused, %s.opener:%s target:%s",
+                    refusal, OneLogLine(opener).c_str(), OneLogLine(target).c_str());
+            return true;
+        }
         if (CefRefPtr<CefFrame> main_frame = browser->GetMainFrame()) main_frame->LoadURL(target_url);
         return true;
     }

@@ -182,6 +182,12 @@ CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() {
     return main_frame_.get();
 }
 
+CefRefPtr<FrameImpl> BrowserImpl::MainFrameLoading(const CefString& url) {
+    CefRefPtr<FrameImpl> frame = new FrameImpl(state_, main_frame_->GetIdentifier(), true);
+    frame->SetURL(url);
+    return frame;
+}
+
 CefRefPtr<FrameImpl> BrowserImpl::SubFrame(const QString& frame_key) {
     std::lock_guard<std::mutex> lock(frames_mutex_);
     CefRefPtr<FrameImpl>& frame = sub_frames_[frame_key];
@@ -271,7 +277,6 @@ bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> 
                          const CefBrowserSettings& settings) {
     if (!client || !Runtime::Get().running) return false;
     CefRefPtr<BrowserImpl> browser = new BrowserImpl(client);
-    browser->main_frame()->SetURL(ToCef(url.toString()));
     auto create = [browser, window_info, url, settings] {
         const CefWindowHandle parent_handle = window_info.parent_window;
         QWidget* parent = parent_handle ? QWidget::find(parent_handle) : nullptr;

@@ -95,7 +95,11 @@ public:
                     CefRefPtr<CefPdfPrintCallback> callback) override;
 
     const std::shared_ptr<BrowserState>& state() const { return state_; }
+    // The main frame: its URL is its committed document's, empty before the first.
     CefRefPtr<FrameImpl> main_frame() const { return main_frame_; }
+    // The main frame as a load start names it. CEF reports the start once the navigation commits, Qt
+    // before: this frame carries the URL being loaded, while the main frame keeps its document's.
+    CefRefPtr<FrameImpl> MainFrameLoading(const CefString& url);
     // The frame reported by a document's script under `frame_key`; made on first sight.
     CefRefPtr<FrameImpl> SubFrame(const QString& frame_key);
     // A new main-frame document drops the old subframes.

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -202,9 +203,11 @@ void HttpServer::onConnection() {
             answer += "Cache-Control: no-store\r\nConnection: close\r\n";
             for (const auto& header : response.headers) answer += header.first + ": " + header.second + "\r\n";
             answer += "\r\n";
-            socket->write(answer);
-            socket->write(response.body);
-            socket->disconnectFromHost();
+            const QByteArray whole = answer + response.body;
+            QTimer::singleShot(response.delay_ms, socket, [socket, whole] {
+                socket->write(whole);
+                socket->disconnectFromHost();
+            });
         });
     }
 }

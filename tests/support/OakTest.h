@@ -71,6 +71,7 @@ public:
         QByteArray content_type = "text/html; charset=utf-8";
         QByteArray body;
         std::map<QByteArray, QByteArray> headers;
+        int delay_ms = 0;  // the answer waits this long (a slow server)
     };
     HttpServer();
     void Route(const QByteArray& path, const Response& response);

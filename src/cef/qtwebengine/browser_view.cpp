@@ -28,6 +28,8 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new OakWebView(this, InputMessages::Frame(host_));
     page_ = new OakWebPage(this, engine.Profile(), view_);
+    // Chromium's popup blocker decides, as in a browser: a window only for a user's click.
+    page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     if (!settings.sans_serif_font_family.empty())
         page_->settings()->setFontFamily(QWebEngineSettings::SansSerifFont,
                                          FromCef(settings.sans_serif_font_family));
@@ -105,7 +107,6 @@ void BrowserView::Show() {
 void BrowserView::Load(const QUrl& url) {
     CEFRT_REQUIRE_GUI_THREAD();
     if (!page_ || url.isEmpty()) return;
-    browser_->main_frame()->SetURL(ToCef(url.toString()));
     page_->set_last_main_request(url);
     // A javascript: URL runs in the current document and starts no load.
     if (url.scheme() != QLatin1String("javascript")) calls_->NavigationRequested();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -72,7 +74,9 @@ public:
 
     // Called by the view and page classes.
     void OnConsoleMessage(int level, const QString& message, int line, const QString& source);
-    void OnPopupRequested(const QUrl& url, int disposition);
+    void OnPopupRequested(const QUrl& url, int disposition, bool user_gesture);
+    // A main-frame navigation that the page lets go ahead (a redirect: the same navigation's next URL).
+    void OnMainFrameNavigation(const QUrl& url, bool redirect);
     bool OnContextMenu(QContextMenuEvent* event);
     // An error the client may override: held until the client answers (certificates.cpp).
     void OnCertificateError(QWebEngineCertificateError error);
@@ -95,8 +99,6 @@ private:
     QWidget* EndAuthWaits(QWidget* host);
     // Ends the load in progress with an error: with its renderer gone it would never end.
     void EndLoadWithoutRenderer();
-    // Whether the current load was ended that way; Qt's late report of it is then dropped.
-    bool LoadEndedWithoutRenderer() const;
     void SetUpBridge();
     void OnLoadStarted();
 #if QT_VERSION_MAJOR >= 6
@@ -104,7 +106,23 @@ private:
 #else
     void OnLoadFinished(bool ok);
 #endif
-    void FinishLoad(const QString& error_name, int sequence);
+    // The main frame's loads, as the client hears them: each start has one end or error, in order.
+    void StartLoad();
+    void EndLoad(const QString& error_name, bool page_loaded = true);
+    std::function<void()> LoadOutcome(const QString& error_name, int sequence, const QUrl& failed_url,
+                                      bool page_loaded = true);
+    // Load and address events wait behind a failed load whose outcome the page is still asked for.
+    struct HeldEvent {
+        bool ready = false;
+        std::function<void()> run;
+    };
+    void InOrder(std::function<void()> event);
+#if QT_VERSION_MAJOR < 6
+    std::shared_ptr<HeldEvent> HoldEvents(std::function<void()> fallback);
+    void Release(const std::shared_ptr<HeldEvent>& held, std::function<void()> event);
+#endif
+    // Runs every held event, a fallback where no answer came.
+    void ReleaseHeldEvents();
     void OnUrlChanged(const QUrl& url);
     void OnTitleChanged(const QString& title);
     void OnBridgeMessage(const QString& header, const QString& args);
@@ -143,12 +161,14 @@ private:
     };
 
     int load_sequence_ = 0;
+    bool main_loading_ = false;
+    QUrl main_load_url_;
+    std::deque<std::shared_ptr<HeldEvent>> held_events_;
     double reported_zoom_ = 1.0;
     int find_requests_ = 0;
     QString find_text_;
     bool find_match_case_ = false;
     bool restarting_find_ = false;
-    int renderer_ended_load_ = -1;
     bool renderer_gone_ = false;
     std::map<uint64_t, PendingPermission> pending_permissions_;
     std::map<uint64_t, QWebEngineCertificateError> pending_certificate_errors_;

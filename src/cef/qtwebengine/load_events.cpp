@@ -1,5 +1,6 @@
 #include "browser_view.h"
 
+#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineUrlScheme>
 #if QT_VERSION_MAJOR >= 6
@@ -40,15 +41,44 @@ void BrowserView::ConnectLoadEvents() {
 void BrowserView::OnLoadStarted() {
     // Qt Quick adds its exit routine once a view renders; the pages must still go before it runs.
     ShutdownFirstAtExit();
+    // Started already, by the navigation that took over the load before.
+    if (main_loading_) return;
+    StartLoad();
+}
+
+void BrowserView::OnMainFrameNavigation(const QUrl& url, bool redirect) {
+    if (!main_loading_) return;  // Qt's load start follows
+    if (redirect) {
+        main_load_url_ = url;
+        return;
+    }
+    // A newer navigation takes over the load: Qt reports the old load's end and the new one's start when
+    // it reports them at all, and those are queued by now.
+    const int sequence = load_sequence_;
+    QTimer::singleShot(0, this, [this, sequence] {
+        if (!page_ || !main_loading_ || sequence != load_sequence_) return;
+        EndLoad(QStringLiteral("ERR_ABORTED"), false);
+        StartLoad();
+    });
+}
+
+void BrowserView::StartLoad() {
     ++load_sequence_;
+    main_loading_ = true;
+    main_load_url_ = page_->last_main_request().isEmpty() ? page_->requestedUrl() : page_->last_main_request();
     calls_->DocumentStarted();
     browser_->ClearSubFrames();
-    UpdateHistoryState(true);
-    CefRefPtr<FrameImpl> frame = browser_->main_frame();
-    // The main frame's URL changes only at commit; its load starts with the navigation's own URL.
-    if (!page_->last_main_request().isEmpty()) frame->SetURL(ToCef(page_->last_main_request().toString()));
-    Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
-        h->OnLoadStart(b.get(), frame.get(), 0);
+#if QT_VERSION_MAJOR < 6
+    // Marks the document that is there now, to tell a failed load's own document from it.
+    if (HasRenderer()) page_->runJavaScript(LoadStartMark(), QWebEngineScript::ApplicationWorld);
+#endif
+    // The main frame's URL changes only at commit; the load start names the URL it loads.
+    CefRefPtr<FrameImpl> frame = browser_->MainFrameLoading(ToCef(main_load_url_.toString()));
+    InOrder([this, frame] {
+        UpdateHistoryState(true);
+        Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
+            h->OnLoadStart(b.get(), frame.get(), 0);
+        });
     });
 }
 
@@ -57,62 +87,115 @@ void BrowserView::OnLoadStarted() {
 // Chromium's HTTP-level errors (-3xx: unsafe port, too many redirects) are Qt's HttpErrorDomain, and
 // real errors; the page of an HTTP status is HttpStatusCodeDomain.
 void BrowserView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
-    if (!page_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus || LoadEndedWithoutRenderer()) return;
+    if (!page_ || !main_loading_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
     QString name;
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) name = QStringLiteral("ERR_ABORTED");
     else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
              info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain)
         name = NetErrorName(info.errorCode());
-    FinishLoad(name, load_sequence_);
+    EndLoad(name);
 }
 #else
 void BrowserView::OnLoadFinished(bool ok) {
-    if (!page_ || LoadEndedWithoutRenderer()) return;
-    const int sequence = load_sequence_;
+    if (!page_ || !main_loading_) return;
     if (ok) {
-        FinishLoad(QString(), sequence);
+        EndLoad(QString());
         return;
     }
     if (!HasRenderer()) {
         EndLoadWithoutRenderer();
         return;
     }
-    // Qt gives no error code: the error page that Chromium shows names it.
+    // Qt gives no error code: the error page that Chromium shows names it. The document marked at the
+    // load's start still there means that the load brought none (stopped, 204, a download).
+    main_loading_ = false;
+    const int sequence = load_sequence_;
+    const QUrl failed = main_load_url_;
+    std::shared_ptr<HeldEvent> held = HoldEvents(LoadOutcome(QStringLiteral("ERR_FAILED"), sequence, failed));
     QPointer<BrowserView> self(this);
-    page_->runJavaScript(ErrorNameProbe(), QWebEngineScript::ApplicationWorld, [self, sequence](const QVariant& name) {
-        if (self) self->FinishLoad(name.toString().isEmpty() ? QStringLiteral("-") : name.toString(), sequence);
+    page_->runJavaScript(LoadEndProbe(), QWebEngineScript::ApplicationWorld, [self, held, sequence, failed](const QVariant& answer) {
+        if (!self) return;
+        const QVariantList fields = answer.toList();
+        const QString name = fields.value(1).toBool() ? QStringLiteral("ERR_ABORTED") : fields.value(0).toString();
+        self->Release(held, self->LoadOutcome(name, sequence, failed));
     });
 }
 #endif
 
-// error_name: empty for a successful load, "-" for a failure without an error page.
-void BrowserView::FinishLoad(const QString& error_name, int sequence) {
-    if (!page_) return;
-    CefRefPtr<FrameImpl> frame = browser_->main_frame();
-    const QUrl requested = page_->last_main_request().isEmpty() ? page_->requestedUrl() : page_->last_main_request();
-    QString name = error_name;
-    // No error page shows for an unknown scheme; the one still in the DOM is an older load's.
-    if (sequence != load_sequence_) name = QStringLiteral("ERR_ABORTED");
-    else if (!name.isEmpty() && !IsKnownScheme(requested.scheme())) name = QStringLiteral("ERR_UNKNOWN_URL_SCHEME");
-    else if (name == "-") name = QString();
+void BrowserView::EndLoad(const QString& error_name, bool page_loaded) {
+    main_loading_ = false;
+    InOrder(LoadOutcome(error_name, load_sequence_, main_load_url_, page_loaded));
+}
 
-    if (name.isEmpty()) {
-        Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
-            h->OnLoadEnd(b.get(), frame.get(), 0);
-        });
-        ReportIcons();
-    } else {
-        const int code = NetErrorCode(name);
-        const CefString text = ToCef("net::" + name);
-        const CefString failed = ToCef(requested.toString());
-        Notify<CefLoadHandler>(&CefClient::GetLoadHandler,
-                               [frame, code, text, failed](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
-                                   h->OnLoadError(b.get(), frame.get(), static_cast<cef_errorcode_t>(code), text, failed);
-                               });
+// error_name: empty for a successful load. Without `page_loaded` a newer load takes over at once.
+std::function<void()> BrowserView::LoadOutcome(const QString& error_name, int sequence, const QUrl& failed_url,
+                                               bool page_loaded) {
+    return [this, error_name, sequence, failed_url, page_loaded] {
+        if (!page_) return;
+        CefRefPtr<FrameImpl> frame = browser_->main_frame();
+        // No error page shows for an unknown scheme.
+        const QString name = !error_name.isEmpty() && page_loaded && !IsKnownScheme(failed_url.scheme())
+                                 ? QStringLiteral("ERR_UNKNOWN_URL_SCHEME")
+                                 : error_name;
+        if (name.isEmpty()) {
+            Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
+                h->OnLoadEnd(b.get(), frame.get(), 0);
+            });
+            if (sequence == load_sequence_) ReportIcons();
+        } else {
+            const int code = NetErrorCode(name);
+            const CefString text = ToCef("net::" + name);
+            const CefString failed = ToCef(failed_url.toString());
+            Notify<CefLoadHandler>(&CefClient::GetLoadHandler,
+                                   [frame, code, text, failed](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
+                                       h->OnLoadError(b.get(), frame.get(), static_cast<cef_errorcode_t>(code), text, failed);
+                                   });
+        }
+        // A newer load has started: its own end says that the page is loaded.
+        if (!page_loaded || sequence != load_sequence_ || main_loading_) return;
+        UpdateHistoryState(false);
+        calls_->DocumentLoaded();
+    };
+}
+
+void BrowserView::InOrder(std::function<void()> event) {
+    if (held_events_.empty()) {
+        event();
+        return;
     }
-    if (sequence != load_sequence_) return;
-    UpdateHistoryState(false);
-    calls_->DocumentLoaded();
+    auto held = std::make_shared<HeldEvent>();
+    held->ready = true;
+    held->run = std::move(event);
+    held_events_.push_back(held);
+}
+
+#if QT_VERSION_MAJOR < 6
+std::shared_ptr<BrowserView::HeldEvent> BrowserView::HoldEvents(std::function<void()> fallback) {
+    auto held = std::make_shared<HeldEvent>();
+    held->run = std::move(fallback);
+    held_events_.push_back(held);
+    return held;
+}
+
+void BrowserView::Release(const std::shared_ptr<HeldEvent>& held, std::function<void()> event) {
+    if (held->ready) return;
+    held->run = std::move(event);
+    held->ready = true;
+    while (!held_events_.empty() && held_events_.front()->ready) {
+        std::shared_ptr<HeldEvent> next = held_events_.front();
+        held_events_.pop_front();
+        next->run();
+    }
+}
+#endif
+
+void BrowserView::ReleaseHeldEvents() {
+    while (!held_events_.empty()) {
+        std::shared_ptr<HeldEvent> next = held_events_.front();
+        held_events_.pop_front();
+        next->ready = true;
+        next->run();
+    }
 }
 
 void BrowserView::ReportIcons() {
@@ -144,13 +227,16 @@ void BrowserView::UpdateHistoryState(bool is_loading) {
                            });
 }
 
+// Qt's URL is the committed document's: a navigation that ends without a document leaves it.
 void BrowserView::OnUrlChanged(const QUrl& url) {
     CefRefPtr<FrameImpl> frame = browser_->main_frame();
     const CefString text = ToCef(url.toString());
     frame->SetURL(text);
     calls_->UrlChanged();
-    Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler, [frame, text](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
-        h->OnAddressChange(b.get(), frame.get(), text);
+    InOrder([this, frame, text] {
+        Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler, [frame, text](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
+            h->OnAddressChange(b.get(), frame.get(), text);
+        });
     });
 }
 

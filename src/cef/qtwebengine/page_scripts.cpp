@@ -70,6 +70,19 @@ QString ErrorNameProbe() {
     return probe;
 }
 
+#if QT_VERSION_MAJOR < 6
+QString LoadStartMark() {
+    static const QString probe = Probe(QStringLiteral("LOAD_START_MARK"));
+    return probe;
+}
+
+QString LoadEndProbe() {
+    static const QString probe =
+        QStringLiteral("[%1, %2]").arg(ErrorNameProbe(), Probe(QStringLiteral("LOAD_STARTED_HERE")));
+    return probe;
+}
+#endif
+
 QString IconUrlsProbe() {
     static const QString probe = Probe(QStringLiteral("ICON_URLS"));
     return probe;

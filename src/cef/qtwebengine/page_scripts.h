@@ -12,6 +12,12 @@ QList<QWebEngineScript> BridgeScripts();
 // Expressions, run in the application world (they read the DOM only).
 // The error name of a Chromium error page, or "" for any other document.
 QString ErrorNameProbe();
+#if QT_VERSION_MAJOR < 6
+// Marks the current document as the one a main-frame load started from (Qt 5 tells no load's outcome).
+QString LoadStartMark();
+// The error name, as above, and whether the document is the one the load started from.
+QString LoadEndProbe();
+#endif
 // Expression: the URLs of every icon link of the document, in document order.
 QString IconUrlsProbe();
 // Scripts run in the page's world, where its functions are. The helper, constant so that Chromium

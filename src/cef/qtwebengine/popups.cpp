@@ -1,5 +1,7 @@
 #include "browser_view.h"
 
+#include <QWebEngineScript>
+
 #include "../cef_qstring.h"
 #include "web_page.h"
 
@@ -15,10 +17,11 @@ void OakWebPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     case QWebEngineNewWindowRequest::InNewDialog: disposition = WOD_NEW_POPUP; break;
     case QWebEngineNewWindowRequest::InNewWindow: disposition = WOD_NEW_WINDOW; break;
     }
-    if (owner_) owner_->OnPopupRequested(request.requestedUrl(), disposition);
+    if (owner_) owner_->OnPopupRequested(request.requestedUrl(), disposition, request.isUserInitiated());
 }
 #else
-// Qt 5 tells the target only to the page made for it, at its first navigation.
+// Qt 5 tells the target only to the page made for it, at its first navigation; it never tells the
+// gesture, but Chromium has refused every window the user did not ask for.
 QWebEnginePage* OakWebPage::createWindow(WebWindowType type) {
     int disposition = WOD_NEW_FOREGROUND_TAB;
     switch (type) {
@@ -27,27 +30,39 @@ QWebEnginePage* OakWebPage::createWindow(WebWindowType type) {
     case WebDialog: disposition = WOD_NEW_POPUP; break;
     case WebBrowserWindow: disposition = WOD_NEW_WINDOW; break;
     }
-    return new PopupCatcher(owner_, disposition, profile());
+    auto* catcher = new PopupCatcher(owner_, disposition, this);
+    // The renderer that opened the window sent the window's first navigation before it answers this: a
+    // window without one (an empty URL, about:blank, or one Chromium refused to navigate) goes then,
+    // before anything the opener wrote into it can run.
+    QPointer<PopupCatcher> pending(catcher);
+    runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld, [pending](const QVariant&) {
+        if (pending) pending->Navigated(QUrl());
+    });
+    return catcher;
 }
 
-PopupCatcher::PopupCatcher(BrowserView* owner, int disposition, QWebEngineProfile* profile)
-    : QWebEnginePage(profile, nullptr), owner_(owner), disposition_(disposition) {}
+PopupCatcher::PopupCatcher(BrowserView* owner, int disposition, QWebEnginePage* opener)
+    : QWebEnginePage(opener->profile(), opener), owner_(owner), disposition_(disposition) {}
 
 bool PopupCatcher::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
-    if (!done_) {
-        done_ = true;
-        if (owner_) owner_->OnPopupRequested(url, disposition_);
-        deleteLater();
-    }
+    Navigated(url);
     return false;
+}
+
+void PopupCatcher::Navigated(const QUrl& url) {
+    if (done_) return;
+    done_ = true;
+    if (owner_) owner_->OnPopupRequested(url, disposition_, true);
+    deleteLater();
 }
 
 #endif
 
-void BrowserView::OnPopupRequested(const QUrl& url, int disposition) {
+// The frame that opened it is not told; the main frame stands for it.
+void BrowserView::OnPopupRequested(const QUrl& url, int disposition, bool user_gesture) {
     CefRefPtr<FrameImpl> frame = browser_->main_frame();
     const CefString target = ToCef(url.toString());
-    Notify<CefLifeSpanHandler>(&CefClient::GetLifeSpanHandler, [frame, target, disposition, url](
+    Notify<CefLifeSpanHandler>(&CefClient::GetLifeSpanHandler, [frame, target, disposition, url, user_gesture](
                                                                   CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) {
         CefWindowInfo window_info;
         window_info.width = 800;
@@ -57,7 +72,7 @@ void BrowserView::OnPopupRequested(const QUrl& url, int disposition) {
         CefRefPtr<CefDictionaryValue> extra;
         bool no_javascript_access = false;
         const bool handled = h->OnBeforePopup(b.get(), frame.get(), target, CefString(),
-                                              static_cast<cef_window_open_disposition_t>(disposition), true,
+                                              static_cast<cef_window_open_disposition_t>(disposition), user_gesture,
                                               CefPopupFeatures(), window_info, client, settings, extra,
                                               &no_javascript_access);
         if (!handled) BrowserImpl::Create(window_info, client, url, settings);

@@ -46,19 +46,10 @@ bool BrowserView::HasRenderer() {
 }
 
 void BrowserView::EndLoadWithoutRenderer() {
-    bool loading = false;
-    {
-        std::lock_guard<std::mutex> lock(browser_->state()->mutex);
-        loading = browser_->state()->is_loading;
-    }
-    if (!loading || renderer_ended_load_ == load_sequence_) return;
+    // The page answers no more questions about its loads.
+    ReleaseHeldEvents();
     // Nothing ends this load now; Qt's own report of it, which follows, is dropped.
-    renderer_ended_load_ = load_sequence_;
-    FinishLoad(QStringLiteral("ERR_FAILED"), load_sequence_);
-}
-
-bool BrowserView::LoadEndedWithoutRenderer() const {
-    return renderer_ended_load_ == load_sequence_;
+    if (main_loading_) EndLoad(QStringLiteral("ERR_FAILED"));
 }
 
 }  // namespace cefrt

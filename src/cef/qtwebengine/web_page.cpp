@@ -44,7 +44,9 @@ void OakWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, c
 bool OakWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
     if (is_main_frame) last_main_request_ = url;
     else last_subframe_request_ = url;
-    return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
+    const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
+    if (accepted && is_main_frame && owner_) owner_->OnMainFrameNavigation(url, type == NavigationTypeRedirect);
+    return accepted;
 }
 
 OakWebView::OakWebView(BrowserView* owner, QWidget* parent) : QWebEngineView(parent), owner_(owner) {}

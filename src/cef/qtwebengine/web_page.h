@@ -44,7 +44,10 @@ private:
 class PopupCatcher : public QWebEnginePage {
     Q_OBJECT
 public:
-    PopupCatcher(BrowserView* owner, int disposition, QWebEngineProfile* profile);
+    // Owned by the opener's page, with its profile.
+    PopupCatcher(BrowserView* owner, int disposition, QWebEnginePage* opener);
+    // Tells the browser the window's target (empty: it has none) and goes; only the first call counts.
+    void Navigated(const QUrl& url);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;

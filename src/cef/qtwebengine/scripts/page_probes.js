@@ -6,6 +6,10 @@
     var node = document.querySelector('.error-code');
     return node ? node.textContent.trim() : 'ERR_FAILED';
 })()
+// @LOAD_START_MARK@
+(window.__oakLoadStartedHere = true)
+// @LOAD_STARTED_HERE@
+(window.__oakLoadStartedHere === true)
 // @ICON_URLS@
 (function () {
     var links = document.querySelectorAll('link[rel]');
