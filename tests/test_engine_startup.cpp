@@ -210,6 +210,42 @@ TEST(EngineStartup, StorageGoesWhereTheHostSaysAndStaysThere) {
     EXPECT_FALSE(QFileInfo::exists(second_dir.filePath("cache")));
 }
 
+TEST(EngineStartup, StderrGetsRefusalsAndFailuresUnlessALevelIsSet) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("oak.log");
+    struct Case {
+        QStringList set;  // NAME=VALUE
+        bool refusal_on_stderr;
+        bool event_on_stderr;
+    } cases[] = {
+        {{}, true, false},
+        {{"OAK_LOG_LEVEL=0"}, true, true},
+        {{"OAK_LOG_LEVEL=5"}, false, false},
+        {{"OAK_LOG_STDERR=0"}, false, false},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(log);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("OAK_LOG_STDERR");
+        environment.remove("OAK_LOG_LEVEL");
+        environment.insert("OAK_LOG_FILE", log);
+        for (const QString& pair : c.set) environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        // A switch without a name is refused at level 4; "Init succeed." is an event, level 3.
+        const ProbeRun run = RunProbe({"--commands", "--=x"}, nullptr, QString(), nullptr, environment);
+        ASSERT_TRUE(run.started()) << run.err.toStdString();
+        const std::string name = c.set.join(' ').toStdString();
+        EXPECT_EQ(run.err.contains("[4] [OakWebEngine] [OakWebEngine::COakWebEngine::SetCommands]Switch refused"),
+                  c.refusal_on_stderr) << name;
+        EXPECT_EQ(run.err.contains("[3] [OakWebEngine] [OakWebEngine::COakWebEngine::Init] Init succeed.["),
+                  c.event_on_stderr) << name;
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray written = file.readAll();
+        EXPECT_EQ(written.contains("[3] [OakWebEngine] [OakWebEngine::COakWebEngine::Init] Init succeed.["),
+                  c.set != QStringList{"OAK_LOG_LEVEL=5"}) << name;
+    }
+}
+
 TEST(EngineStartup, ComposesSwitchesWithBuiltInsWinning) {
     const ProbeRun limit_then_map = RunProbe({"--limit", "3", "--commands", "process-per-site=0,foo=bar"});
     const QStringList flags = limit_then_map.flags();
