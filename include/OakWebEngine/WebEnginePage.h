@@ -121,7 +121,11 @@ public:
      * document), a later call leaves the page as it is. No load signal follows either.
      *
      * @param url the URL to load.
-     * @return false, with a level-3 log line naming the reason, for a null URL ("url is null"), while
+     * @return false, with a level-4 line "Load web browser refused, url has no scheme.url= ...", for a
+     *     URL without a scheme such as "page.html", "/abs/page.html" or "example.org" (give
+     *     "file:///abs/page.html" or "https://example.org", or read typed text with
+     *     QUrl::fromUserInput()); false, with a level-3 log line naming the reason, for a null URL
+     *     ("url is null"), while
      *     the browser is being created ("browser is creating") or when the browser has no main frame;
      *     false with a level-4 line "Refused, the engine is shut down." after COakWebEngine::UninitImp(),
      *     as for every call that reaches the browser; false with a level-5 line "create web browser
