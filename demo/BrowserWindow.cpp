@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "DownloadsPanel.h"
+#include "ErrorScreen.h"
 #include "PermissionPrompt.h"
 #include "RendererNotice.h"
 #include "ResourceMonitor.h"
@@ -42,15 +43,13 @@ const char* LevelName(OakWebEngine::ConsoleMessageLevel level) {
 BrowserWindow::BrowserWindow()
     : page_(new CWebEnginePage(nullptr)),
       page_area_(new QStackedWidget(this)),
-      error_label_(new QLabel(this)),
+      error_screen_(new ErrorScreen(this)),
       renderer_notice_(new RendererNotice(this)),
       address_(new QLineEdit(this)),
       network_(new QNetworkAccessManager(this)),
       monitor_thread_(new QThread(this)) {
-    error_label_->setAlignment(Qt::AlignCenter);
-    error_label_->setWordWrap(true);
     page_area_->addWidget(page_);
-    page_area_->addWidget(error_label_);
+    page_area_->addWidget(error_screen_);
     page_area_->addWidget(renderer_notice_);
     setCentralWidget(page_area_);
     BuildToolBar();
@@ -72,7 +71,7 @@ QString BrowserWindow::UrlFromUserInput(const QString& input, const QString& wor
 }
 
 bool BrowserWindow::ShowsLoadError() const {
-    return page_area_->currentWidget() == error_label_;
+    return page_area_->currentWidget() == error_screen_;
 }
 
 void BrowserWindow::Open(const QString& url) {
@@ -179,6 +178,7 @@ void BrowserWindow::ConnectPage() {
                 renderer_notice_->Describe(status, exit_code);
                 page_area_->setCurrentWidget(renderer_notice_);
             });
+    connect(error_screen_, &ErrorScreen::RetryRequested, this, &BrowserWindow::Open);
     connect(renderer_notice_, &RendererNotice::ReloadRequested, this, [this] {
         page_area_->setCurrentWidget(page_);
         page_->Reload();
@@ -216,11 +216,8 @@ void BrowserWindow::ShowLoadError(int code, const std::string& text, const std::
         EndFirstLoad();
         return;
     }
-    error_label_->setText(tr("<h2>This page could not be loaded</h2><p>%1</p><p>Error %2: %3</p>")
-                              .arg(QString::fromStdString(url).toHtmlEscaped())
-                              .arg(code)
-                              .arg(QString::fromStdString(text).toHtmlEscaped()));
-    page_area_->setCurrentWidget(error_label_);
+    error_screen_->Describe(code, QString::fromStdString(text), QString::fromStdString(url));
+    page_area_->setCurrentWidget(error_screen_);
     load_error_ = tr("%1 could not be loaded: error %2 %3")
                       .arg(QString::fromStdString(url))
                       .arg(code)

@@ -11,6 +11,7 @@ class QLineEdit;
 class QListWidget;
 class QNetworkAccessManager;
 class DownloadsPanel;
+class ErrorScreen;
 class FindBar;
 class RendererNotice;
 class QStackedWidget;
@@ -31,6 +32,8 @@ public:
     static QString UrlFromUserInput(const QString& input, const QString& working_directory = QString());
     // Writes the page to `path` as A4 PDF; the status bar tells how it went, and PrintFinished().
     void PrintToPdf(const QString& path);
+    // What File ▸ Print to PDF proposes: the page's title as a file name in the documents folder.
+    QString ProposedPdfPath() const;
 
 signals:
     // The first load ended or failed.
@@ -52,7 +55,7 @@ private:
 
     OakWebEngine::CWebEnginePage* page_;
     QStackedWidget* page_area_;
-    QLabel* error_label_;
+    ErrorScreen* error_screen_;
     RendererNotice* renderer_notice_;
     QLineEdit* address_;
     QAction* back_;

@@ -4,15 +4,19 @@
 #include <signal.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "BrowserWindow.h"
+#include "ErrorScreen.h"
 #include "OakTest.h"
 #include "RendererNotice.h"
 
@@ -73,6 +77,37 @@ TEST_F(OakBrowserWindow, AddressBarAndErrorScreenFollowTheMainFrameOnly) {
     window_->Open(ad);
     EXPECT_TRUE(oaktest::WaitUntil([&] { return Shown() != window_->page(); }));
     EXPECT_EQ(Address(), ad.toStdString());
+}
+
+TEST_F(OakBrowserWindow, TheErrorScreenSaysWhatHappenedInPlainWordsAndTriesAgain) {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const QString refused = QString("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+    QTemporaryDir dir;
+    const QString missing = QUrl::fromLocalFile(dir.filePath("later.html")).toString();
+    const std::pair<QString, QString> cases[] = {{refused, "127.0.0.1 refused the connection"},
+                                                 {missing, "There is no such file."}};
+    auto* screen = window_->findChild<ErrorScreen*>();
+    for (const auto& c : cases) {
+        window_->Open(c.first);
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return window_->ShowsLoadError(); })) << c.first.toStdString();
+        const QString text = screen->findChild<QLabel*>()->text();
+        EXPECT_TRUE(text.contains(c.second)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.first.toHtmlEscaped())) << text.toStdString();
+    }
+    EXPECT_TRUE(screen->findChild<QLabel*>()->text().contains("ERR_FILE_NOT_FOUND"));
+
+    // The file is there now: Try Again shows it.
+    QFile file(dir.filePath("later.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<title>here now</title>");
+    file.close();
+    const int ends = main_ends_;
+    screen->findChild<QPushButton*>("retry")->click();
+    ASSERT_TRUE(WaitMainEnds(ends + 1));
+    EXPECT_EQ(Shown(), window_->page());
+    EXPECT_EQ(window_->windowTitle(), "here now");
 }
 
 TEST_F(OakBrowserWindow, ARendererEndShowsANoticeWhoseReloadBringsThePageBack) {
