@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,12 +11,14 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "BrowserWindow.h"
+#include "DownloadsPanel.h"
 #include "ErrorScreen.h"
 #include "OakTest.h"
 #include "RendererNotice.h"
@@ -50,6 +53,28 @@ protected:
     std::unique_ptr<BrowserWindow> window_;
     int main_ends_ = 0;
 };
+
+// Stands in for the desktop's file handler: takes the URLs that QDesktopServices would open.
+class Opener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
+// The shown download row's button of that text, or its detail.
+QPushButton* Button(QWidget* panel, const QString& text) {
+    for (QPushButton* button : panel->findChildren<QPushButton*>())
+        if (button->text() == text && button->parentWidget()->isVisible()) return button;
+    return nullptr;
+}
+
+QLabel* Detail(QWidget* panel) {
+    for (QLabel* detail : panel->findChildren<QLabel*>("downloadDetail"))
+        if (detail->parentWidget()->isVisible()) return detail;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -110,6 +135,63 @@ TEST_F(OakBrowserWindow, TheErrorScreenSaysWhatHappenedInPlainWordsAndTriesAgain
     EXPECT_EQ(window_->windowTitle(), "here now");
 }
 
+TEST_F(OakBrowserWindow, DownloadsSayPausedAndOnceDoneOfferOpenShowInFolderAndClear) {
+    // A window whose downloads go into a home of the test's own.
+    QTemporaryDir home;
+    const QByteArray real_home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    window_ = std::make_unique<BrowserWindow>();
+    qputenv("HOME", real_home);
+    window_->show();
+    auto* panel = window_->findChild<DownloadsPanel*>();
+    const QDir downloads(home.filePath("Downloads"));
+
+    // The first KiB of 100, then nothing: the download stays under way.
+    QTcpServer stalling;
+    stalling.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&stalling, &QTcpServer::newConnection, [&stalling] {
+        QTcpSocket* socket = stalling.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            if (socket->property("answered").toBool()) return;
+            socket->setProperty("answered", true);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                          "Content-Disposition: attachment; filename=slow.bin\r\nContent-Length: 102400\r\n\r\n" +
+                          QByteArray(1024, 'x'));
+        });
+    });
+    window_->Open(QString("http://127.0.0.1:%1/slow.bin").arg(stalling.serverPort()));
+    QLabel* detail = nullptr;
+    ASSERT_TRUE(oaktest::WaitUntil([&] {
+        detail = Detail(panel);
+        return detail && detail->text().contains("/s");
+    }));
+    Button(panel, "Pause")->click();
+    EXPECT_TRUE(detail->text().startsWith("paused, ") && detail->text().endsWith(" KiB of 100.0 KiB"))
+        << detail->text().toStdString();
+    Button(panel, "Cancel")->click();
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return detail->text().startsWith("stopped"); })) << detail->text().toStdString();
+    EXPECT_FALSE(Button(panel, "Open")->isVisible());
+    Button(panel, "Clear")->click();
+    EXPECT_EQ(Detail(panel), nullptr);
+
+    oaktest::HttpServer server;
+    server.Route("/done.bin", {200, "application/octet-stream", "done", {{"Content-Disposition", "attachment; filename=done.bin"}}});
+    window_->Open(server.Url("/done.bin"));
+    ASSERT_TRUE(oaktest::WaitUntil([&] {
+        detail = Detail(panel);
+        return detail && detail->text().startsWith("done");
+    }));
+    Opener opener;
+    QDesktopServices::setUrlHandler("file", &opener, "Open");
+    Button(panel, "Open")->click();
+    Button(panel, "Show in Folder")->click();
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(opener.opened, (QList<QUrl>{QUrl::fromLocalFile(downloads.filePath("done.bin")),
+                                          QUrl::fromLocalFile(downloads.absolutePath())}));
+    EXPECT_FALSE(Button(panel, "Pause")->isVisible());
+}
+
 TEST_F(OakBrowserWindow, ARendererEndShowsANoticeWhoseReloadBringsThePageBack) {
     QTcpServer hanging;
     hanging.listen(QHostAddress::LocalHost, 0);
@@ -168,3 +250,5 @@ TEST_F(OakBrowserWindow, PermissionRequestsAskTheUser) {
         EXPECT_FALSE(Question());
     }
 }
+
+#include "test_oakbrowser_window.moc"
