@@ -145,11 +145,30 @@ void BrowserWindow::BuildStatusBar() {
     auto* monitor = new ResourceMonitor(page_);
     monitor->moveToThread(monitor_thread_);
     connect(monitor_thread_, &QThread::finished, monitor, &QObject::deleteLater);
-    connect(monitor, &ResourceMonitor::Sampled, figures_, &QLabel::setText);
+    connect(monitor, &ResourceMonitor::Sampled, this, [this](const QString& text) {
+        figures_->setText(text);
+        if (figures_shown_) return;
+        figures_shown_ = true;
+        emit FiguresShown();
+    });
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, monitor, &ResourceMonitor::Sample);
     timer->start(2000);
     monitor_thread_->start();
+    // The first figures now, not a timer period later.
+    QMetaObject::invokeMethod(monitor, &ResourceMonitor::Sample, Qt::QueuedConnection);
+}
+
+void BrowserWindow::WhenFiguresShown(const std::function<void()>& then) {
+    if (figures_shown_) {
+        then();
+        return;
+    }
+    auto* once = new QObject(this);
+    connect(this, &BrowserWindow::FiguresShown, once, [once, then] {
+        delete once;
+        then();
+    });
 }
 
 void BrowserWindow::ConnectPage() {

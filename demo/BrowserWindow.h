@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+
 #include <OakWebEngine/WebEnginePage.h>
 
 class QAction;
@@ -34,11 +36,14 @@ public:
     void PrintToPdf(const QString& path);
     // What File ▸ Print to PDF proposes: the page's title as a file name in the documents folder.
     QString ProposedPdfPath() const;
+    // Runs `then` once the status bar shows the first figures (at once when it does already).
+    void WhenFiguresShown(const std::function<void()>& then);
 
 signals:
     // The first load ended or failed.
     void FirstLoadFinished();
     void PrintFinished(bool ok);
+    void FiguresShown();
 
 private:
     void BuildToolBar();
@@ -69,4 +74,5 @@ private:
     FindBar* find_bar_ = nullptr;
     QString load_error_;
     bool first_load_finished_ = false;
+    bool figures_shown_ = false;
 };

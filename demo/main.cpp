@@ -35,13 +35,15 @@ int main(int argc, char** argv) {
         if (parser.isSet(screenshot)) {
             const QString file = parser.value(screenshot);
             QObject::connect(&window, &BrowserWindow::FirstLoadFinished, &app, [&window, file] {
-                // Give Chromium a moment to put its first frame on screen.
+                // Give Chromium a moment to put its first frame on screen, and the status bar its figures.
                 QTimer::singleShot(1500, &window, [&window, file] {
-                    const bool saved = window.grab().save(file);
-                    if (!saved) std::fprintf(stderr, "OakBrowser: could not save %s.\n", qPrintable(file));
-                    if (window.ShowsLoadError())
-                        std::fprintf(stderr, "OakBrowser: %s\n", qPrintable(window.LoadErrorText()));
-                    QApplication::exit(!saved ? 2 : window.ShowsLoadError() ? 3 : 0);
+                    window.WhenFiguresShown([&window, file] {
+                        const bool saved = window.grab().save(file);
+                        if (!saved) std::fprintf(stderr, "OakBrowser: could not save %s.\n", qPrintable(file));
+                        if (window.ShowsLoadError())
+                            std::fprintf(stderr, "OakBrowser: %s\n", qPrintable(window.LoadErrorText()));
+                        QApplication::exit(!saved ? 2 : window.ShowsLoadError() ? 3 : 0);
+                    });
                 });
             });
         }

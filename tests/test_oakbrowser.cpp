@@ -156,6 +156,27 @@ TEST(OakBrowser, TheStartPageWritesNothingBelowWarningsToStderr) {
     }
 }
 
+TEST(OakBrowser, TheScreenshotsStatusBarShowsTheFigures) {
+    QTemporaryDir pages;
+    QFile file(pages.filePath("green.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Page("Green").body);
+    file.close();
+    const Screenshot shot = TakeScreenshot({file.fileName()});
+    ASSERT_TRUE(shot.exited);
+    ASSERT_EQ(shot.code, 0) << shot.errors.right(2000).toStdString();
+    // The status bar's only text is the figures on its right: a line of some 400 pixels, where
+    // "Measuring…" is a word of 70.
+    int left = shot.image.width(), right = -1;
+    for (int y = shot.image.height() - 20; y < shot.image.height(); ++y)
+        for (int x = 0; x < shot.image.width(); ++x)
+            if (shot.image.pixelColor(x, y).lightness() < 100) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+    EXPECT_GT(right - left, 250) << left << " to " << right;
+}
+
 TEST(OakBrowser, FilesOnTheCommandLineOpenLikeTypedAddresses) {
     QTemporaryDir pages;
     ASSERT_TRUE(QDir(pages.path()).mkpath("sub dir"));
