@@ -166,7 +166,8 @@ void BrowserWindow::WhenFiguresShown(const std::function<void()>& then) {
     }
     auto* once = new QObject(this);
     connect(this, &BrowserWindow::FiguresShown, once, [once, then] {
-        delete once;
+        // The connection, and this lambda with it, goes with `once`: not while it runs.
+        once->deleteLater();
         then();
     });
 }
