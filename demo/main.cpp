@@ -14,8 +14,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("OakBrowser");
-    // The page's size and scale diagnostics are Qt debug lines; QT_LOGGING_RULES still brings them back.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    // The page's size and scale diagnostics are Qt debug lines, and Qt WebEngine 6 describes its graphics
+    // set-up in info lines; QT_LOGGING_RULES still brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nqt.webenginecontext.info=false"));
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addPositionalArgument("url", "The page or file to open instead of the start page.");

@@ -152,7 +152,8 @@ TEST(OakBrowser, TheStartPageWritesNothingBelowWarningsToStderr) {
     const QRegularExpression below_warnings(QStringLiteral("^\\S+ \\S+ \\[[0-3]\\] "));
     for (const QString& line : shot.errors.split('\n', Qt::SkipEmptyParts)) {
         EXPECT_FALSE(below_warnings.match(line).hasMatch()) << line.toStdString();
-        EXPECT_FALSE(line.contains("resizeEvent") || line.contains("scale_factor")) << line.toStdString();
+        EXPECT_FALSE(line.contains("resizeEvent") || line.contains("scale_factor") || line.contains("qt.webenginecontext"))
+            << line.toStdString();
     }
 }
 
