@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -190,6 +191,19 @@ TEST_F(OakBrowserWindow, DownloadsSayPausedAndOnceDoneOfferOpenShowInFolderAndCl
     EXPECT_EQ(opener.opened, (QList<QUrl>{QUrl::fromLocalFile(downloads.filePath("done.bin")),
                                           QUrl::fromLocalFile(downloads.absolutePath())}));
     EXPECT_FALSE(Button(panel, "Pause")->isVisible());
+}
+
+TEST_F(OakBrowserWindow, AnSvgFaviconBecomesTheWindowIcon) {
+    oaktest::HttpServer server;
+    server.Route("/icon.svg", {200, "image/svg+xml",
+                               "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32'>"
+                               "<rect width='32' height='32' fill='rgb(200,30,30)'/></svg>",
+                               {}});
+    server.Route("/page", {200, "text/html", "<title>svg icon</title><link rel='icon' href='/icon.svg'>", {}});
+    window_->Open(server.Url("/page"));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return !window_->windowIcon().isNull(); }));
+    const QImage icon = window_->windowIcon().pixmap(32, 32).toImage();
+    EXPECT_EQ(icon.pixelColor(16, 16).name(), QColor(200, 30, 30).name());
 }
 
 TEST_F(OakBrowserWindow, ARendererEndShowsANoticeWhoseReloadBringsThePageBack) {
