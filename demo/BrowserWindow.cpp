@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "DownloadsPanel.h"
+#include "ErrorScreen.h"
 #include "PermissionPrompt.h"
 #include "RendererNotice.h"
 #include "ResourceMonitor.h"
@@ -42,15 +43,13 @@ const char* LevelName(OakWebEngine::ConsoleMessageLevel level) {
 BrowserWindow::BrowserWindow()
     : page_(new CWebEnginePage(nullptr)),
       page_area_(new QStackedWidget(this)),
-      error_label_(new QLabel(this)),
+      error_screen_(new ErrorScreen(this)),
       renderer_notice_(new RendererNotice(this)),
       address_(new QLineEdit(this)),
       network_(new QNetworkAccessManager(this)),
       monitor_thread_(new QThread(this)) {
-    error_label_->setAlignment(Qt::AlignCenter);
-    error_label_->setWordWrap(true);
     page_area_->addWidget(page_);
-    page_area_->addWidget(error_label_);
+    page_area_->addWidget(error_screen_);
     page_area_->addWidget(renderer_notice_);
     setCentralWidget(page_area_);
     BuildToolBar();
@@ -72,7 +71,7 @@ QString BrowserWindow::UrlFromUserInput(const QString& input, const QString& wor
 }
 
 bool BrowserWindow::ShowsLoadError() const {
-    return page_area_->currentWidget() == error_label_;
+    return page_area_->currentWidget() == error_screen_;
 }
 
 void BrowserWindow::Open(const QString& url) {
@@ -146,11 +145,31 @@ void BrowserWindow::BuildStatusBar() {
     auto* monitor = new ResourceMonitor(page_);
     monitor->moveToThread(monitor_thread_);
     connect(monitor_thread_, &QThread::finished, monitor, &QObject::deleteLater);
-    connect(monitor, &ResourceMonitor::Sampled, figures_, &QLabel::setText);
+    connect(monitor, &ResourceMonitor::Sampled, this, [this](const QString& text) {
+        figures_->setText(text);
+        if (figures_shown_) return;
+        figures_shown_ = true;
+        emit FiguresShown();
+    });
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, monitor, &ResourceMonitor::Sample);
     timer->start(2000);
     monitor_thread_->start();
+    // The first figures now, not a timer period later.
+    QMetaObject::invokeMethod(monitor, &ResourceMonitor::Sample, Qt::QueuedConnection);
+}
+
+void BrowserWindow::WhenFiguresShown(const std::function<void()>& then) {
+    if (figures_shown_) {
+        then();
+        return;
+    }
+    auto* once = new QObject(this);
+    connect(this, &BrowserWindow::FiguresShown, once, [once, then] {
+        // The connection, and this lambda with it, goes with `once`: not while it runs.
+        once->deleteLater();
+        then();
+    });
 }
 
 void BrowserWindow::ConnectPage() {
@@ -179,6 +198,7 @@ void BrowserWindow::ConnectPage() {
                 renderer_notice_->Describe(status, exit_code);
                 page_area_->setCurrentWidget(renderer_notice_);
             });
+    connect(error_screen_, &ErrorScreen::RetryRequested, this, &BrowserWindow::Open);
     connect(renderer_notice_, &RendererNotice::ReloadRequested, this, [this] {
         page_area_->setCurrentWidget(page_);
         page_->Reload();
@@ -216,11 +236,8 @@ void BrowserWindow::ShowLoadError(int code, const std::string& text, const std::
         EndFirstLoad();
         return;
     }
-    error_label_->setText(tr("<h2>This page could not be loaded</h2><p>%1</p><p>Error %2: %3</p>")
-                              .arg(QString::fromStdString(url).toHtmlEscaped())
-                              .arg(code)
-                              .arg(QString::fromStdString(text).toHtmlEscaped()));
-    page_area_->setCurrentWidget(error_label_);
+    error_screen_->Describe(code, QString::fromStdString(text), QString::fromStdString(url));
+    page_area_->setCurrentWidget(error_screen_);
     load_error_ = tr("%1 could not be loaded: error %2 %3")
                       .arg(QString::fromStdString(url))
                       .arg(code)

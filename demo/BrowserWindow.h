@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+
 #include <OakWebEngine/WebEnginePage.h>
 
 class QAction;
@@ -11,6 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QNetworkAccessManager;
 class DownloadsPanel;
+class ErrorScreen;
 class FindBar;
 class RendererNotice;
 class QStackedWidget;
@@ -31,11 +34,16 @@ public:
     static QString UrlFromUserInput(const QString& input, const QString& working_directory = QString());
     // Writes the page to `path` as A4 PDF; the status bar tells how it went, and PrintFinished().
     void PrintToPdf(const QString& path);
+    // What File ▸ Print to PDF proposes: the page's title as a file name in the documents folder.
+    QString ProposedPdfPath() const;
+    // Runs `then` once the status bar shows the first figures (at once when it does already).
+    void WhenFiguresShown(const std::function<void()>& then);
 
 signals:
     // The first load ended or failed.
     void FirstLoadFinished();
     void PrintFinished(bool ok);
+    void FiguresShown();
 
 private:
     void BuildToolBar();
@@ -52,7 +60,7 @@ private:
 
     OakWebEngine::CWebEnginePage* page_;
     QStackedWidget* page_area_;
-    QLabel* error_label_;
+    ErrorScreen* error_screen_;
     RendererNotice* renderer_notice_;
     QLineEdit* address_;
     QAction* back_;
@@ -66,4 +74,5 @@ private:
     FindBar* find_bar_ = nullptr;
     QString load_error_;
     bool first_load_finished_ = false;
+    bool figures_shown_ = false;
 };

@@ -3,12 +3,15 @@
 #include "BrowserWindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -43,7 +46,9 @@ QAction* AddShortcutAction(QMenu* menu, const QString& text, const QList<QKeySeq
 
 void BrowserWindow::BuildPageTools() {
     find_bar_ = new FindBar(page_, this);
-    addToolBar(Qt::BottomToolBarArea, find_bar_);
+    // Where browsers put it: under the address bar, above the page, never under the docks.
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, find_bar_);
 
     QMenu* view_menu = menuBar()->addMenu(tr("&View"));
     connect(AddShortcutAction(view_menu, tr("Zoom &In"), {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
@@ -72,9 +77,21 @@ void BrowserWindow::BuildPageTools() {
     file_menu->insertAction(file_menu->actions().value(0), print);
     file_menu->insertSeparator(file_menu->actions().value(1));
     connect(print, &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr("Print to PDF"), "page.pdf", tr("PDF files (*.pdf)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, tr("Print to PDF"), ProposedPdfPath(), tr("PDF files (*.pdf)"));
         if (!path.isEmpty()) PrintToPdf(path);
     });
+}
+
+QString BrowserWindow::ProposedPdfPath() const {
+    // The title is the page's to choose: no separator, no leading dot, no control character, and a length
+    // a file system takes.
+    QString name = windowTitle();
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f\\x7f]")), QStringLiteral(" "));
+    name = name.simplified().left(120).trimmed();
+    while (name.startsWith('.') || name.startsWith(' ')) name.remove(0, 1);
+    if (name.isEmpty()) name = QStringLiteral("page");
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name + ".pdf");
 }
 
 void BrowserWindow::PrintToPdf(const QString& path) {

@@ -1,5 +1,6 @@
 #include "DownloadsPanel.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using OakWebEngine::CCallBackBeforeDownloadInterface;
@@ -93,29 +95,60 @@ void DownloadsPanel::AddRow(int id, const QString& name) {
     auto* line = new QWidget(this);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
-    Row row{new QLabel(name, line),         new QProgressBar(line),        new QLabel(line),
-            new QPushButton(tr("Pause"), line), new QPushButton(tr("Resume"), line), new QPushButton(tr("Cancel"), line),
-            nullptr};
+    Row row;
+    row.line = line;
+    row.name = new QLabel(name, line);
+    row.progress = new QProgressBar(line);
+    row.detail = new QLabel(line);
+    row.detail->setObjectName("downloadDetail");
+    row.pause = new QPushButton(tr("Pause"), line);
+    row.resume = new QPushButton(tr("Resume"), line);
+    row.cancel = new QPushButton(tr("Cancel"), line);
+    row.open = new QPushButton(tr("Open"), line);
+    row.show_in_folder = new QPushButton(tr("Show in Folder"), line);
+    row.clear = new QPushButton(tr("Clear"), line);
     row.progress->setRange(0, 100);
     row.resume->setEnabled(false);
-    for (QWidget* widget : std::initializer_list<QWidget*>{row.name, row.progress, row.detail, row.pause, row.resume, row.cancel})
+    for (QWidget* widget : std::initializer_list<QWidget*>{row.name, row.progress, row.detail, row.pause, row.resume,
+                                                           row.cancel, row.open, row.show_in_folder, row.clear})
         layout->addWidget(widget);
+    for (QPushButton* ended : {row.open, row.show_in_folder, row.clear}) ended->hide();
     connect(row.pause, &QPushButton::clicked, this, [this, id] {
-        if (auto& handle = rows_[id].handle) handle->Pause();
-        rows_[id].resume->setEnabled(true);
-        rows_[id].pause->setEnabled(false);
+        Row& paused = rows_[id];
+        if (paused.handle) paused.handle->Pause();
+        paused.paused = true;
+        paused.resume->setEnabled(true);
+        paused.pause->setEnabled(false);
+        ShowPaused(paused);
     });
     connect(row.resume, &QPushButton::clicked, this, [this, id] {
-        if (auto& handle = rows_[id].handle) handle->Resume();
-        rows_[id].resume->setEnabled(false);
-        rows_[id].pause->setEnabled(true);
+        Row& resumed = rows_[id];
+        if (resumed.handle) resumed.handle->Resume();
+        resumed.paused = false;
+        resumed.resume->setEnabled(false);
+        resumed.pause->setEnabled(true);
     });
     connect(row.cancel, &QPushButton::clicked, this, [this, id] {
         if (auto& handle = rows_[id].handle) handle->Cancel();
     });
+    connect(row.open, &QPushButton::clicked, this, [this, id] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(rows_[id].path));
+    });
+    connect(row.show_in_folder, &QPushButton::clicked, this, [this, id] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(rows_[id].path).absolutePath()));
+    });
+    connect(row.clear, &QPushButton::clicked, this, [this, id] {
+        rows_[id].line->hide();
+        rows_[id].line->deleteLater();
+        rows_.erase(id);
+    });
     rows_layout_->addWidget(line);
     rows_[id] = row;
     emit DownloadAdded();
+}
+
+void DownloadsPanel::ShowPaused(Row& row) {
+    row.detail->setText(tr("paused, %1 of %2").arg(Bytes(row.received), Bytes(row.total)));
 }
 
 void DownloadsPanel::UpdateRow(const Progress& progress, std::shared_ptr<CCallBackDownloadUpdatedInterface> handle) {
@@ -123,16 +156,23 @@ void DownloadsPanel::UpdateRow(const Progress& progress, std::shared_ptr<CCallBa
     if (it == rows_.end()) return;
     Row& row = it->second;
     row.handle = handle;
+    row.received = progress.received;
+    row.total = progress.total;
+    row.path = progress.path;
     row.progress->setValue(qMax(0, progress.percent));
-    if (progress.complete) {
-        row.detail->setText(tr("done, %1").arg(Bytes(progress.received)));
-    } else if (progress.in_progress) {
-        row.detail->setText(tr("%1 of %2, %3/s").arg(Bytes(progress.received), Bytes(progress.total), Bytes(progress.speed)));
+    if (progress.in_progress && !progress.complete) {
+        // A paused download keeps reporting, at no speed.
+        if (row.paused)
+            ShowPaused(row);
+        else
+            row.detail->setText(
+                tr("%1 of %2, %3/s").arg(Bytes(progress.received), Bytes(progress.total), Bytes(progress.speed)));
         return;
-    } else {
-        row.detail->setText(tr("stopped at %1").arg(Bytes(progress.received)));
     }
-    row.pause->setEnabled(false);
-    row.resume->setEnabled(false);
-    row.cancel->setEnabled(false);
+    row.detail->setText(progress.complete ? tr("done, %1").arg(Bytes(progress.received))
+                                          : tr("stopped at %1").arg(Bytes(progress.received)));
+    for (QPushButton* running : {row.pause, row.resume, row.cancel}) running->hide();
+    row.open->setVisible(progress.complete);
+    row.show_in_folder->setVisible(progress.complete);
+    row.clear->show();
 }

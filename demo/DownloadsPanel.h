@@ -14,7 +14,8 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
-// One row per download: progress, speed, and pause, resume and cancel.
+// One row per download: progress, speed, and pause, resume and cancel; once done, open, show in folder
+// and clear.
 class DownloadsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +34,15 @@ private:
         QPushButton* pause;
         QPushButton* resume;
         QPushButton* cancel;
+        // Once the download ended: the file, its folder, and the row away.
+        QPushButton* open;
+        QPushButton* show_in_folder;
+        QPushButton* clear;
+        QWidget* line;
         std::shared_ptr<OakWebEngine::CCallBackDownloadUpdatedInterface> handle;
+        bool paused = false;
+        qint64 received = 0, total = -1;
+        QString path;
     };
     struct Progress {
         int id;
@@ -48,6 +57,7 @@ private:
     void AddRow(int id, const QString& name);
     void UpdateRow(const Progress& progress, std::shared_ptr<OakWebEngine::CCallBackDownloadUpdatedInterface> handle);
     void ChooseFolder();
+    void ShowPaused(Row& row);
     QString UniquePath(const QString& name) const;
 
     QLabel* folder_label_;

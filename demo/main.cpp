@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <cstdio>
@@ -31,6 +32,9 @@ void ServeStartPage(OakWebEngine::COakWebEngine* engine) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("OakBrowser");
+    // The page's size and scale diagnostics are Qt debug lines, and Qt WebEngine 6 describes its graphics
+    // set-up in info lines; QT_LOGGING_RULES still brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nqt.webenginecontext.info=false"));
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addPositionalArgument("url", "The page or file to open instead of the start page.");
@@ -51,13 +55,15 @@ int main(int argc, char** argv) {
         if (parser.isSet(screenshot)) {
             const QString file = parser.value(screenshot);
             QObject::connect(&window, &BrowserWindow::FirstLoadFinished, &app, [&window, file] {
-                // Give Chromium a moment to put its first frame on screen.
+                // Give Chromium a moment to put its first frame on screen, and the status bar its figures.
                 QTimer::singleShot(1500, &window, [&window, file] {
-                    const bool saved = window.grab().save(file);
-                    if (!saved) std::fprintf(stderr, "OakBrowser: could not save %s.\n", qPrintable(file));
-                    if (window.ShowsLoadError())
-                        std::fprintf(stderr, "OakBrowser: %s\n", qPrintable(window.LoadErrorText()));
-                    QApplication::exit(!saved ? 2 : window.ShowsLoadError() ? 3 : 0);
+                    window.WhenFiguresShown([&window, file] {
+                        const bool saved = window.grab().save(file);
+                        if (!saved) std::fprintf(stderr, "OakBrowser: could not save %s.\n", qPrintable(file));
+                        if (window.ShowsLoadError())
+                            std::fprintf(stderr, "OakBrowser: %s\n", qPrintable(window.LoadErrorText()));
+                        QApplication::exit(!saved ? 2 : window.ShowsLoadError() ? 3 : 0);
+                    });
                 });
             });
         }

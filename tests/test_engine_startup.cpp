@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <QUrl>
 
 #include <platform/QtMajor.h>
 
@@ -40,9 +42,17 @@ QString ProbePath() {
     return QCoreApplication::applicationDirPath() + "/oak_engine_probe";
 }
 
+// Every line of the probe's log on its stderr.
+QProcessEnvironment EverythingOnStderr() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("OAK_LOG_STDERR", "1");
+    environment.insert("OAK_LOG_LEVEL", "0");
+    return environment;
+}
+
 // Runs the probe in `dir` with `args`; `config` (if not null) becomes the "config" file there.
 ProbeRun RunProbe(const QStringList& args, const char* config = nullptr, QString dir = QString(),
-                  int* exit_code = nullptr) {
+                  int* exit_code = nullptr, const QProcessEnvironment& environment = EverythingOnStderr()) {
     QTemporaryDir temp;
     if (dir.isEmpty()) dir = temp.path();
     if (config) {
@@ -51,8 +61,6 @@ ProbeRun RunProbe(const QStringList& args, const char* config = nullptr, QString
         file.write(config);
     }
     QProcess probe;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("OAK_LOG_STDERR", "1");
     probe.setProcessEnvironment(environment);
     probe.setWorkingDirectory(dir);
     probe.start(ProbePath(), args);
@@ -197,6 +205,88 @@ TEST(EngineStartup, RemoteDebuggingFollowsConfigAndSetters) {
     }
 }
 
+TEST(EngineStartup, ConfigFileAtAnotherPathOrNone) {
+    QTemporaryDir elsewhere;
+    QFile file(elsewhere.filePath("debugging"));
+    file.open(QIODevice::WriteOnly);
+    file.write("Enable:1;Port:9410;");
+    file.close();
+    struct Case {
+        QStringList args;
+        const char* expected;  // the switch, or nullptr for none
+    } cases[] = {
+        {{"--config", file.fileName()}, "--remote-debugging-port=9410"},
+        {{"--config", "none"}, nullptr},
+        {{"--config", "none", "--remote-debug", "1", "--port", "9411"}, "--remote-debugging-port=9411"},
+        {{"--config", elsewhere.filePath("missing")}, nullptr},
+    };
+    for (const Case& c : cases) {
+        // The working directory's own "config" would switch debugging on at 9333.
+        const ProbeRun run = RunProbe(c.args, "Enable:1;Port:9333;");
+        ASSERT_TRUE(run.started()) << run.err.toStdString();
+        const QStringList debugging = run.flags().filter("--remote-debugging-port");
+        if (c.expected)
+            EXPECT_EQ(debugging, QStringList{c.expected}) << c.args.join(' ').toStdString();
+        else
+            EXPECT_TRUE(debugging.isEmpty()) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(EngineStartup, StorageGoesWhereTheHostSaysAndStaysThere) {
+    QTemporaryDir storage, first_dir, second_dir;
+    // A file page: it has an origin for local storage, and needs no server while the probe runs.
+    QFile page(storage.filePath("page.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<script>document.title = 'had ' + localStorage.getItem('k'); localStorage.setItem('k', 'v');</script>");
+    page.close();
+    const QStringList args{"--storage", storage.filePath("web"), "--load", QUrl::fromLocalFile(page.fileName()).toString(),
+                           "--hold", "4000"};
+    const ProbeRun first = RunProbe(args, nullptr, first_dir.path());
+    EXPECT_TRUE(first.out.contains("TITLE had null")) << first.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(storage.filePath("web/.oakwebengine-lock")));
+    EXPECT_FALSE(QFileInfo::exists(first_dir.filePath("cache")));
+    // Another working directory, the same storage: what the page kept is there.
+    const ProbeRun second = RunProbe(args, nullptr, second_dir.path());
+    EXPECT_TRUE(second.out.contains("TITLE had v")) << second.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(second_dir.filePath("cache")));
+}
+
+TEST(EngineStartup, StderrGetsRefusalsAndFailuresUnlessALevelIsSet) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("oak.log");
+    struct Case {
+        QStringList set;  // NAME=VALUE
+        bool refusal_on_stderr;
+        bool event_on_stderr;
+    } cases[] = {
+        {{}, true, false},
+        {{"OAK_LOG_LEVEL=0"}, true, true},
+        {{"OAK_LOG_LEVEL=5"}, false, false},
+        {{"OAK_LOG_STDERR=0"}, false, false},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(log);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("OAK_LOG_STDERR");
+        environment.remove("OAK_LOG_LEVEL");
+        environment.insert("OAK_LOG_FILE", log);
+        for (const QString& pair : c.set) environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        // A switch without a name is refused at level 4; "Init succeed." is an event, level 3.
+        const ProbeRun run = RunProbe({"--commands", "--=x"}, nullptr, QString(), nullptr, environment);
+        ASSERT_TRUE(run.started()) << run.err.toStdString();
+        const std::string name = c.set.join(' ').toStdString();
+        EXPECT_EQ(run.err.contains("[4] [OakWebEngine] [OakWebEngine::COakWebEngine::SetCommands]Switch refused"),
+                  c.refusal_on_stderr) << name;
+        EXPECT_EQ(run.err.contains("[3] [OakWebEngine] [OakWebEngine::COakWebEngine::Init] Init succeed.["),
+                  c.event_on_stderr) << name;
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray written = file.readAll();
+        EXPECT_EQ(written.contains("[3] [OakWebEngine] [OakWebEngine::COakWebEngine::Init] Init succeed.["),
+                  c.set != QStringList{"OAK_LOG_LEVEL=5"}) << name;
+    }
+}
+
 TEST(EngineStartup, ComposesSwitchesWithBuiltInsWinning) {
     const ProbeRun limit_then_map = RunProbe({"--limit", "3", "--commands", "process-per-site=0,foo=bar"});
     const QStringList flags = limit_then_map.flags();
@@ -268,9 +358,7 @@ TEST(EngineStartup, TwoHostsInOneDirectoryBothShowPages) {
                          "</script>", {}});
     QProcess first, second;
     for (QProcess* probe : {&first, &second}) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("OAK_LOG_STDERR", "1");
-        probe->setProcessEnvironment(environment);
+        probe->setProcessEnvironment(EverythingOnStderr());
         probe->setWorkingDirectory(dir.path());
         probe->start(ProbePath(), {"--load", server.Url("/ls"), "--hold", "6000"});
         ASSERT_TRUE(probe->waitForStarted());

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -65,6 +66,9 @@ void StartBrowser(QProcess& browser, const QTemporaryDir& home, const QStringLis
                   const QString& working_directory = QString()) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home.path());
+    // The log as a user's terminal gets it.
+    environment.remove("OAK_LOG_STDERR");
+    environment.remove("OAK_LOG_LEVEL");
     browser.setProcessEnvironment(environment);
     browser.setWorkingDirectory(working_directory.isEmpty() ? home.path() : working_directory);
     browser.start(Browser(), arguments);
@@ -138,6 +142,40 @@ TEST(OakBrowser, ScreenshotOfAFailedLoadIsSavedAndExitsWithAnError) {
         EXPECT_TRUE(shot.errors.contains(c.first + " could not be loaded")) << shot.errors.right(2000).toStdString();
         EXPECT_TRUE(shot.errors.contains(c.second)) << c.first.toStdString();
     }
+}
+
+TEST(OakBrowser, TheStartPageWritesNothingBelowWarningsToStderr) {
+    const Screenshot shot = TakeScreenshot({});
+    ASSERT_TRUE(shot.exited);
+    EXPECT_EQ(shot.code, 0) << shot.errors.right(2000).toStdString();
+    // The library's lines carry their level in brackets after the time; Qt's debug lines none.
+    const QRegularExpression below_warnings(QStringLiteral("^\\S+ \\S+ \\[[0-3]\\] "));
+    for (const QString& line : shot.errors.split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_FALSE(below_warnings.match(line).hasMatch()) << line.toStdString();
+        EXPECT_FALSE(line.contains("resizeEvent") || line.contains("scale_factor") || line.contains("qt.webenginecontext"))
+            << line.toStdString();
+    }
+}
+
+TEST(OakBrowser, TheScreenshotsStatusBarShowsTheFigures) {
+    QTemporaryDir pages;
+    QFile file(pages.filePath("green.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Page("Green").body);
+    file.close();
+    const Screenshot shot = TakeScreenshot({file.fileName()});
+    ASSERT_TRUE(shot.exited);
+    ASSERT_EQ(shot.code, 0) << shot.errors.right(2000).toStdString();
+    // The status bar's only text is the figures on its right: a line of some 400 pixels, where
+    // "Measuring…" is a word of 70.
+    int left = shot.image.width(), right = -1;
+    for (int y = shot.image.height() - 20; y < shot.image.height(); ++y)
+        for (int x = 0; x < shot.image.width(); ++x)
+            if (shot.image.pixelColor(x, y).lightness() < 100) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+    EXPECT_GT(right - left, 250) << left << " to " << right;
 }
 
 TEST(OakBrowser, FilesOnTheCommandLineOpenLikeTypedAddresses) {
@@ -242,6 +280,9 @@ TEST(OakBrowser, ClosesWithinTwoSecondsWhileBusyAndLeavesNoSubprocess) {
     QProcess browser;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home.path());
+    // The log as a user's terminal gets it.
+    environment.remove("OAK_LOG_STDERR");
+    environment.remove("OAK_LOG_LEVEL");
     browser.setProcessEnvironment(environment);
     browser.setWorkingDirectory(home.path());
     browser.start(QCoreApplication::applicationDirPath() + "/OakBrowser", {server.Url("/")});

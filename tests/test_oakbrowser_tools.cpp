@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +63,14 @@ TEST_F(OakBrowserTools, CtrlFOpensAFindBarThatCountsAndWalksTheMatches) {
     EXPECT_FALSE(bar->isVisible());
     Press(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(oaktest::WaitUntil([&] { return bar->isVisible() && text->hasFocus(); }));
+    // Between the address bar and the page, across the window.
+    const QRect shown(bar->mapTo(window_.get(), QPoint()), bar->size());
+    const QPoint page_top = window_->centralWidget()->mapTo(window_.get(), QPoint());
+    QLineEdit* address = window_->findChild<QLineEdit*>();
+    ASSERT_NE(address, text);
+    EXPECT_LE(shown.bottom(), page_top.y());
+    EXPECT_GE(shown.top(), address->mapTo(window_.get(), QPoint(0, address->height())).y());
+    EXPECT_GE(shown.width(), window_->centralWidget()->width());
     QTest::keyClicks(text, "oak");
     EXPECT_TRUE(oaktest::WaitUntil([&] { return Matches() == "1 of 5"; })) << Matches().toStdString();
     Press(Qt::Key_Return);
@@ -88,6 +98,16 @@ TEST_F(OakBrowserTools, PrintToPdfWritesTheFileAndSaysSo) {
     text.start("pdftotext", {dir.filePath("page.pdf"), "-"});
     ASSERT_TRUE(text.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("An oak is a tree."));
+    // The file dialog proposes the title in the documents folder, whatever the page calls itself.
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(window_->ProposedPdfPath(), documents.filePath("Page tools.pdf"));
+    const std::pair<QString, QString> titles[] = {
+        {"../../etc/pass:wd", "etc pass wd.pdf"}, {"..", "page.pdf"}, {"a\\b*?", "a b.pdf"}};
+    for (const auto& t : titles) {
+        window_->page()->RunJavaScript("(function (title) { document.title = title; })", {t.first});
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return window_->windowTitle() == t.first; })) << t.first.toStdString();
+        EXPECT_EQ(window_->ProposedPdfPath(), documents.filePath(t.second)) << t.first.toStdString();
+    }
     // The same as File ▸ Print to PDF does after its file dialog.
     QMenu* file_menu = window_->menuBar()->actions().first()->menu();
     EXPECT_EQ(file_menu->actions().first()->objectName(), "printToPdf");

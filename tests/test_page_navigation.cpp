@@ -116,6 +116,31 @@ TEST_F(PageNavigation, LoadRefusalsAreLoggedWordForWord) {
                                 oaktest::DataUrl("page_basic.html").toStdString()));
 }
 
+TEST_F(PageNavigation, AUrlWithoutASchemeIsRefusedBeforeAndAfterTheBrowserExists) {
+    oaktest::LogCapture log;
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    const QStringList without_scheme{"page.html", "/abs/page.html", "example.org"};
+    QSignalSpy created(page, &CWebEnginePage::SignalWebPageCreated);
+    for (const QString& url : without_scheme) {
+        EXPECT_FALSE(page->Load(url)) << url.toStdString();
+        EXPECT_TRUE(log.HasBody(4, "OakWebEngine",
+                                "[OakWebEngine::CWebEnginePage::Load]Load web browser refused, url has no scheme.url= " +
+                                    url.toStdString()));
+    }
+    // No browser was asked for: the first URL with a scheme creates it.
+    const QString url = oaktest::DataUrl("page_basic.html");
+    ASSERT_TRUE(window.LoadAndWait(url));
+    EXPECT_EQ(created.count(), 1);
+    QSignalSpy starts(page, &CWebEnginePage::SignalLoadStart);
+    for (const QString& bare : without_scheme) EXPECT_FALSE(page->Load(bare)) << bare.toStdString();
+    QVariant href;
+    page->RunJavaScript("(function () { return location.href; })", {}, [&](const QVariant& value) { href = value; });
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return href.isValid(); }));
+    EXPECT_EQ(href.toString(), url);
+    EXPECT_EQ(starts.count(), 0);
+}
+
 TEST_F(PageNavigation, AnEmptyUrlCreatesTheBrowserOnAnEmptyDocumentAndLoadsNothing) {
     oaktest::PageWindow window;
     CWebEnginePage* page = window.page();

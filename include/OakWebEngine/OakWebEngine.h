@@ -44,7 +44,8 @@ class COakWebEnginePrivate;
  * Settings: every setter works only before Init(). Init() freezes them; a setter called later changes
  * nothing (EnableFrameworkLogPrint() logs that it was refused, SetRemoteDebugPort() returns false, the
  * others say nothing). Init() also reads the file "config" in the current working directory, which can
- * switch the remote debugging port on or off without a rebuild (see Init()).
+ * switch the remote debugging port on or off without a rebuild (see Init()); SetConfigFilePath() moves
+ * that file or switches its reading off, and SetStoragePath() moves the storage out of "./cache/".
  *
  * Threads: call every function of this class on the GUI thread; only Instance() is safe to call from
  * several threads at once. Once the QApplication exists, Init(), UninitImp() and the setters called
@@ -83,18 +84,20 @@ public:
      * In this order it reads the "config" file, freezes the settings, composes Chromium's
      * command-line switches (see SetCommands()) and starts the engine's UI thread.
      *
-     * The "config" file: a file named "config" in the current working directory, whose first
+     * The "config" file: a file named "config" in the current working directory (or the file
+     * SetConfigFilePath() names; none when it named none), whose first
      * white-space-delimited word is read, for example `Enable:1;Port:9333;` (no spaces, every item
      * ended by ";"). When it holds both an "Enable" and a "Port" item, it overrides EnableRemoteDebug()
      * ("Enable:0" is off, any other value on) and SetRemoteDebugPort() (a port outside 1024 to 65535 is
      * not taken); otherwise it changes nothing.
      *
-     * The browser storage (cookies, local storage, HTTP cache) goes into "./cache/", relative to the
-     * current working directory at Init(), made when the first page creates its browser; when another
-     * running process holds that directory, this one stores in "./cache/instance-2" (3, ...) instead
-     * and logs at level 3 where. The renderer subprocess is taken from the application's directory
-     * (QCoreApplication::applicationDirPath()) under the name SetRenderProcessName() gave,
-     * "OakWebEngineProcess" by default. Chromium's sandbox stays on unless the process runs as root.
+     * The browser storage (cookies, local storage, HTTP cache) goes into "./cache/" (or the directory
+     * of SetStoragePath()), relative to the current working directory at Init(), made when the first
+     * page creates its browser; when another running process holds that directory, this one stores in
+     * "./cache/instance-2" (3, ...) instead and logs at level 3 where. The renderer subprocess is taken
+     * from the application's directory (QCoreApplication::applicationDirPath()) under the name
+     * SetRenderProcessName() gave, "OakWebEngineProcess" by default. Chromium's sandbox stays on unless
+     * the process runs as root.
      *
      * It also sets the environment variables QTWEBENGINE_CHROMIUM_FLAGS (the switches are appended to
      * what the variable held already) and QTWEBENGINEPROCESS_PATH, which Qt WebEngine reads.
@@ -434,6 +437,31 @@ public:
      * @return false for a scheme that RegisterScheme() did not register (logged at level 4).
      */
     bool SetSchemeHandler(const QString& qstr_scheme, const QString& qstr_host, SchemeHandlerFunction handler);
+
+    /**
+     * @brief Sets the directory of the browser storage; default "./cache/".
+     *
+     * The storage is everything the engine keeps between runs: cookies, local storage, the HTTP cache,
+     * and the directory in which downloads are received before they move to their path. A desktop
+     * application keeps it where it keeps its data, for example
+     * `QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/web"`. A relative path is
+     * taken relative to the current working directory at Init(); the directory is made when the first
+     * page creates its browser. A second running process with the same path stores in
+     * "PATH/instance-2" (3, ...), as with the default. An empty path restores the default. Ignored
+     * after Init().
+     * @param path a directory.
+     */
+    void SetStoragePath(const QString& path);
+
+    /**
+     * @brief Sets the "config" file that Init() reads; default "config" in the working directory.
+     *
+     * The file's format and effect are those described at Init(). An empty path makes Init() read no
+     * file at all, so only EnableRemoteDebug() and SetRemoteDebugPort() decide. A relative path is
+     * taken relative to the current working directory at Init(). Ignored after Init().
+     * @param path the file's path, or an empty string for none.
+     */
+    void SetConfigFilePath(const QString& path);
 
 private:
     explicit COakWebEngine(QObject* parent = nullptr);

@@ -127,7 +127,11 @@ public:
      * document), a later call leaves the page as it is. No load signal follows either.
      *
      * @param url the URL to load.
-     * @return false, with a level-3 log line naming the reason, for a null URL ("url is null"), while
+     * @return false, with a level-4 line "Load web browser refused, url has no scheme.url= ...", for a
+     *     URL without a scheme such as "page.html", "/abs/page.html" or "example.org" (give
+     *     "file:///abs/page.html" or "https://example.org", or read typed text with
+     *     QUrl::fromUserInput()); false, with a level-3 log line naming the reason, for a null URL
+     *     ("url is null"), while
      *     the browser is being created ("browser is creating") or when the browser has no main frame;
      *     false with a level-4 line "Refused, the engine is shut down." after COakWebEngine::UninitImp(),
      *     as for every call that reaches the browser; false with a level-5 line "create web browser
@@ -478,7 +482,9 @@ public:
      * The first call creates the dialog, a non-modal QDialog titled "Developer Tools" and owned by the
      * page; later calls reuse it. Each call sizes it to 800 x 600 and shows it, and the tools load
      * into it asynchronously (a few hundred milliseconds). Closing the dialog closes the tools; the next
-     * call opens them again. Downloads started from the tools do not start. Does nothing before
+     * call opens them again. Downloads started from the tools do not start. When the tools' own
+     * renderer process ends, the dialog loads them again; the page hears nothing of it
+     * (SignalRenderProcessTerminated() is about the page's renderer only). Does nothing before
      * SignalWebPageCreated().
      */
     void OpenDeveloperDebugTool();

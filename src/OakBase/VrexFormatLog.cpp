@@ -11,19 +11,23 @@
 
 // Destinations come from the environment, read once:
 //   OAK_LOG_FILE   append lines to this file
-//   OAK_LOG_LEVEL  minimum level written (default 0: everything)
+//   OAK_LOG_LEVEL  minimum level written to the file and stderr (default: everything to the file,
+//                  4 and above to stderr)
 //   OAK_LOG_STDERR "0" turns the stderr copy off (default on)
+// The listener always gets every line.
 namespace {
 
 struct Sink {
     std::mutex mutex;
     FILE* file = nullptr;
-    int min_level = 0;
+    int file_level = 0;
+    // Refusals and failures only: a host's own stderr stays readable.
+    int stderr_level = 4;
     bool to_stderr = true;
     Oak::Base::LogListener listener;
 
     Sink() {
-        if (const char* level = std::getenv("OAK_LOG_LEVEL")) min_level = std::atoi(level);
+        if (const char* level = std::getenv("OAK_LOG_LEVEL")) file_level = stderr_level = std::atoi(level);
         if (const char* err = std::getenv("OAK_LOG_STDERR")) to_stderr = std::strcmp(err, "0") != 0;
         if (const char* path = std::getenv("OAK_LOG_FILE")) {
             if (*path) file = std::fopen(path, "a");
@@ -82,13 +86,15 @@ void VrexFormatLog(int level, const char* module, const char* format, ...) {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         listener = s.listener;
-        if (level >= s.min_level && (s.file || s.to_stderr)) {
+        const bool to_file = s.file && level >= s.file_level;
+        const bool to_stderr = s.to_stderr && level >= s.stderr_level;
+        if (to_file || to_stderr) {
             const std::string full = timeStamp() + " [" + std::to_string(level) + "] [" + moduleName + "] " + line + "\n";
-            if (s.file) {
+            if (to_file) {
                 std::fputs(full.c_str(), s.file);
                 std::fflush(s.file);
             }
-            if (s.to_stderr) std::fputs(full.c_str(), stderr);
+            if (to_stderr) std::fputs(full.c_str(), stderr);
         }
     }
     if (listener) listener(level, moduleName, line);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include "ClientApp.h"
 #include "DebugPortConfig.h"
 #include "DisplayScale.h"
@@ -49,7 +50,9 @@ bool COakWebEngine::Init(EngineType) {
         return false;
     }
 
-    const std::string token = ReadDebugPortConfigToken("config");
+    const std::string token = d->qstr_config_file_path.isEmpty()
+                                  ? std::string()
+                                  : ReadDebugPortConfigToken(QFile::encodeName(d->qstr_config_file_path).toStdString());
     if (!token.empty()) {
         bool enable = true;
         int port = 8080;
@@ -67,7 +70,7 @@ bool COakWebEngine::Init(EngineType) {
     settings.no_sandbox = geteuid() == 0 ? 1 : 0;
     settings.multi_threaded_message_loop = 1;
     settings.ignore_certificate_errors = d->ignore_cert_errors;
-    settings.cache_path = ToCef(QStringLiteral("./cache/"));
+    settings.cache_path = ToCef(d->qstr_storage_path);
     settings.log_file = ToCef(d->qstr_framework_log_path + "/" + "WebEngineLog.log");
     settings.locale = ToCef(d->qstr_language);
     settings.user_agent = ToCef(d->qstr_user_agent);
@@ -199,6 +202,16 @@ void COakWebEngine::EnableFrameworkLogPrint(bool enable, ConsoleMessageLevel lev
     case ConsoleLevelError: d->framework_log_severity = 4; break;
     default: break;
     }
+}
+
+void COakWebEngine::SetStoragePath(const QString& path) {
+    if (d_func()->is_inited) return;
+    d_func()->qstr_storage_path = path.isEmpty() ? QStringLiteral("./cache/") : path;
+}
+
+void COakWebEngine::SetConfigFilePath(const QString& path) {
+    if (d_func()->is_inited) return;
+    d_func()->qstr_config_file_path = path;
 }
 
 bool COakWebEngine::isEnableHighDPI() {

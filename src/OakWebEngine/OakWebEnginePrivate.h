@@ -19,7 +19,9 @@ public:
           enable_high_dpi(true),
           qstr_render_process_name(QStringLiteral("OakWebEngineProcess")),
           framework_log_severity(99),
-          qstr_framework_log_path(QStringLiteral("./")) {}
+          qstr_framework_log_path(QStringLiteral("./")),
+          qstr_storage_path(QStringLiteral("./cache/")),
+          qstr_config_file_path(QStringLiteral("config")) {}
 
     bool enable_remote_debug;
     int remote_debug_port;
@@ -41,6 +43,9 @@ public:
         CefRefPtr<CefSchemeHandlerFactory> factory;
     };
     QList<SchemeHost> list_scheme_hosts;
+    // Beside the settings above: where the storage lives and which "config" file Init() reads.
+    QString qstr_storage_path;
+    QString qstr_config_file_path;
 };
 
 }  // namespace OakWebEngine

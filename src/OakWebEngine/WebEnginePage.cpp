@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QResizeEvent>
+#include <QUrl>
 
 #include <platform/Windows.h>
 
@@ -149,6 +150,12 @@ bool CWebEnginePage::Load(const QString& url) {
     if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::Load")) return false;
     if (url.isNull()) {
         OAK_LOG(3, "OakWebEngine::CWebEnginePage::Load", "Load web browser failed, url is null");
+        return false;
+    }
+    // "page.html" or "example.org" would be taken as a relative reference and end on about:blank.
+    if (!url.isEmpty() && QUrl(url).scheme().isEmpty()) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::Load", "Load web browser refused, url has no scheme.url= %s",
+                url.toStdString().c_str());
         return false;
     }
     if (!d_ptr) {

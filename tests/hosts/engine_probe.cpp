@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
             std::printf("SETPORT %d\n", engine->SetRemoteDebugPort(value.toInt()) ? 1 : 0);
         } else if (option == "--language") {
             engine->SetLanguage(value);
+        } else if (option == "--storage") {
+            engine->SetStoragePath(value);
+        } else if (option == "--config") {
+            engine->SetConfigFilePath(value == "none" ? QString() : value);
         } else if (option == "--load") {
             load_url = value;
         } else if (option == "--save-in") {

@@ -1,16 +1,23 @@
 // A host built against an installed package: shows a page and, once its title arrives, prints the title,
-// the Qt major it runs on and the library version it was compiled against; then exits.
+// the Qt major it runs on and the library version it was compiled against; then exits. Its log listener
+// prints the engine's start.
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
 
+#include <OakBase/VrexFormatLog.h>
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/OakWebEngineVersion.h>
 #include <OakWebEngine/WebEnginePage.h>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // OakWebEngine::OakWebEngine alone brings the listener's library.
+    Oak::Base::SetLogListener([](int level, const std::string& module, const std::string& line) {
+        if (line.find("Init succeed.") != std::string::npos)
+            std::printf("host listener %d %s:%s\n", level, module.c_str(), line.c_str());
+    });
     if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
     int code = 3;
     {
