@@ -235,7 +235,7 @@ TEST_F(FileHelpersOnWorkingDirectory, WebLogPrintsTheTextLiterally) {
         {"50%s done %d", "50%s done %d"},
         {"a\n2026-01-01 00:00:00.000 [5] [OakWebEngine] forged", "a\\n2026-01-01 00:00:00.000 [5] [OakWebEngine] forged"},
         {"cr\rlf\r\n", "cr\\rlf\\r\\n"},
-        {"esc\x1b[2K tab\tkept", "esc\\x1B[2K tab\tkept"},
+        {"esc\x1b[2K tab\tdel\x7f", "esc\\x1B[2K tab\\tdel\\x7F"},
         {"next\xC2\x85line\xE2\x80\xA8sep\xE2\x80\xA9para", "next\\u0085line\\u2028sep\\u2029para"},
         {"Gr\xC3\xBC\xC3\x9F 日本", "Gr\xC3\xBC\xC3\x9F 日本"},
     };

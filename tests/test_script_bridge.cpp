@@ -106,6 +106,22 @@ TEST_F(ScriptBridge, PageChosenNameCannotStartALogLine) {
                             "null "));
 }
 
+// A name of a million characters reaches the host whole; its log line is cut, and says so.
+TEST_F(ScriptBridge, APageChosenNameIsEscapedAndCutInTheLog) {
+    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
+    oaktest::LogCapture log;
+    const QString name = QString("\t\x7f") + QChar(0x9B) + "31m" + QString(1 << 20, 'x');
+    page()->RunJavaScript("executeCefFunction", {name});
+    EXPECT_EQ(Next(name).name, name);
+    const std::vector<oaktest::LogLine> lines = log.Matching("called function name:");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text.rfind("[OakWebEngine::CClientHandler::OnProcessMessageReceived]excute <executeCefFunction>,"
+                                  "called function name:\\t\\x7F\\u009B31mxxx", 0), 0u)
+        << lines[0].text.substr(0, 200);
+    EXPECT_LT(lines[0].text.size(), 5000u);
+    EXPECT_NE(lines[0].text.find("...[cut, "), std::string::npos);
+}
+
 TEST_F(ScriptBridge, PageValuesArriveAsText) {
     ASSERT_TRUE(Load(oaktest::DataUrl("bridge_page.html")));
     EXPECT_EQ(Next("early").params, QStringList{"before load"});

@@ -155,7 +155,7 @@ TEST_F(ScriptResults, ExceptionsAndRejectionsGiveAnInvalidValueAndTheirMessage) 
     const std::vector<std::pair<QString, std::string>> cases = {
         {"custom", "exception: RangeError: out of range"},
         {"string", "exception: a bare string"},
-        {"lines", "exception: Error: first line [forged]second line third"},
+        {"lines", "exception: Error: first line\\n[forged]second line\\rthird"},
         {"reject", "exception: Error: refused"},
         {"rejectLater", "exception: late no"},
     };

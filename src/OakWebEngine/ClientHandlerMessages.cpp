@@ -2,7 +2,6 @@
 
 #include "CefText.h"
 #include "ClientHandler.h"
-#include "LogText.h"
 #include "OakLog.h"
 #include "cef/cef_task.h"
 
@@ -38,7 +37,7 @@ bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, Cef
             CefValueToString(&text, args->GetValue(i));
             param_list.append(text);
         }
-        const std::string func_utf8 = OneLogLine(func_name);
+        const std::string func_utf8 = func_name.toStdString();
         if (param_list.isEmpty())
             OAK_LOG(3, "OakWebEngine::CClientHandler::OnProcessMessageReceived",
                     "excute <executeCefFunction>,called function name:%s,param is null ", func_utf8.c_str());

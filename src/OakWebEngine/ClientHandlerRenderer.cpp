@@ -1,5 +1,4 @@
 #include "ClientHandler.h"
-#include "LogText.h"
 #include "OakLog.h"
 #include "cef/cef_task.h"
 
@@ -8,7 +7,7 @@ namespace OakWebEngine {
 void CClientHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status, int error_code) {
     CEF_REQUIRE_UI_THREAD();
     CefRefPtr<CefFrame> main_frame = browser->GetMainFrame();
-    const std::string url = main_frame ? OneLogLine(main_frame->GetURL().ToString()) : std::string();
+    const std::string url = main_frame ? main_frame->GetURL().ToString() : std::string();
     OAK_LOG(4, "OakWebEngine::CClientHandler::OnRenderProcessTerminated",
             "Renderer process terminated, status: %d, exit code: %d.url:%s", static_cast<int>(status), error_code,
             url.c_str());

@@ -1,6 +1,5 @@
 #include <OakWebEngine/PermissionInterface.h>
 
-#include "LogText.h"
 #include "OakLog.h"
 #include "PermissionCallbacks.h"
 
@@ -13,18 +12,18 @@ CCallBackPermissionRequest::CCallBackPermissionRequest(CefRefPtr<CefPermissionPr
 CCallBackPermissionRequest::~CCallBackPermissionRequest() {
     if (answered_.exchange(true)) return;
     OAK_LOG(3, "OakWebEngine::CCallBackPermissionRequest::~CCallBackPermissionRequest",
-            "Permission request released unanswered; denied.origin:%s features:%d", OneLogLine(origin).c_str(), features);
+            "Permission request released unanswered; denied.origin:%s features:%d", origin.toStdString().c_str(), features);
     callback_->Continue(CEF_PERMISSION_RESULT_DENY);
 }
 
 bool CCallBackPermissionRequest::Answer(bool grant) {
     if (answered_.exchange(true)) {
         OAK_LOG(4, "OakWebEngine::CCallBackPermissionRequest::Answer",
-                "Permission request answered already; this answer is dropped.origin:%s", OneLogLine(origin).c_str());
+                "Permission request answered already; this answer is dropped.origin:%s", origin.toStdString().c_str());
         return false;
     }
     OAK_LOG(3, "OakWebEngine::CCallBackPermissionRequest::Answer", "Permission request %s.origin:%s features:%d",
-            grant ? "granted" : "denied", OneLogLine(origin).c_str(), features);
+            grant ? "granted" : "denied", origin.toStdString().c_str(), features);
     callback_->Continue(grant ? CEF_PERMISSION_RESULT_ACCEPT : CEF_PERMISSION_RESULT_DENY);
     return true;
 }

@@ -36,15 +36,6 @@ QVariant ToVariant(const CefRefPtr<CefValue>& value) {
     }
 }
 
-// Page text in a log line: one line, of bounded length.
-std::string ForLog(const QString& text) {
-    QString line = text.left(300);
-    for (QChar& c : line)
-        if (c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029)) c = ' ';
-    if (text.size() > line.size()) line += "...";
-    return line.toStdString();
-}
-
 }  // namespace
 
 CScriptResult::CScriptResult(const QString& func, std::function<void(const QVariant&)> callback)
@@ -61,7 +52,7 @@ void CScriptResult::OnEvaluated(CefRefPtr<CefValue> result, const CefString& err
     if (answered_) return;
     if (!error.empty()) {
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, function name: %s, %s.",
-                func_.toStdString().c_str(), ForLog(ToQString(error)).c_str());
+                func_.toStdString().c_str(), error.ToString().c_str());
         Fail();
         return;
     }

@@ -6,7 +6,6 @@
 
 #include <platform/UnbufferedFile.h>
 
-#include "LogText.h"
 #include "OakLog.h"
 
 namespace OakWebEngine {
@@ -84,7 +83,7 @@ bool CWebEnginePage::WriteFile(const std::string& path, const std::string& data)
 
 bool CWebEnginePage::WriteLocalLog(const std::string& text) {
     OAK_LOG_MODULE(3, "LogFromWeb", "OakWebEngine::CWebEnginePage::WriteLocalLog", "web request print log===%s",
-                   OneLogLine(text).c_str());
+                   text.c_str());
     return true;
 }
 

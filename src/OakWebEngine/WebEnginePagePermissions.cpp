@@ -1,6 +1,5 @@
 #include <OakWebEngine/WebEnginePage.h>
 
-#include "LogText.h"
 #include "OakLog.h"
 #include "PageCallGuard.h"
 #include "WebEnginePagePrivate.h"
@@ -19,7 +18,7 @@ void CWebEnginePage::OnPermissionRequest(void*, std::shared_ptr<CCallBackPermiss
     const std::function<void(std::shared_ptr<CCallBackPermissionRequestInterface>)> hook = d_ptr->permission_callback;
     if (!hook) {
         OAK_LOG(3, "OakWebEngine::CWebEnginePage::OnPermissionRequest",
-                "No host hook for permission requests; denying.origin:%s", OneLogLine(handle->GetOrigin()).c_str());
+                "No host hook for permission requests; denying.origin:%s", handle->GetOrigin().toStdString().c_str());
         handle->Deny();
         return;
     }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "cef/cef_app.h"
+#include "cefrt/log_line.h"
 #include "storage_lock.h"
 #include "ui_thread.h"
 
@@ -40,9 +41,8 @@ void ShutdownFirstAtExit();
 }  // namespace cefrt
 
 // The runtime's own log lines, through the library's log sink.
-#define CEFRT_LOG(level, function, message, ...)                                                           \
-    ::Oak::Base::details::VrexFormatLog((level), "OakWebEngine", "[%s]" message "[%s(%d)]", (function),      \
-                                        ##__VA_ARGS__, __FILE_NAME__, __LINE__)
+#define CEFRT_LOG(level, function, message, ...) \
+    CEFRT_LOG_MODULE(level, "OakWebEngine", function, message, ##__VA_ARGS__)
 
 namespace cefrt {
 // Whether this is the GUI thread; otherwise a level-5 line names `function`. Cheap: kept in release builds.
