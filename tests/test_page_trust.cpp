@@ -2,10 +2,12 @@
 // see a load, address, title or error event that the engine did not produce.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
-#include <QFile>
 #include <QApplication>
+#include <QFile>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -416,4 +418,126 @@ TEST(PageTrust, ACallWaitingForALoadThatBecameADownloadRunsInTheDocumentThatStay
     });
     EXPECT_TRUE(oaktest::WaitUntil([&] { return answered; }, 10000));
     EXPECT_EQ(answer.toString(), "first");
+}
+
+namespace {
+
+struct FrameCall {
+    QString name;
+    QString frame_url;
+    bool is_main_frame;
+};
+
+// Every call with its frame, and every frame event, of one page.
+struct Heard {
+    std::vector<FrameCall> calls;
+    QStringList frame_events;  // "start url", "end url", "error code text failed", "address url"
+
+    explicit Heard(CWebEnginePage* page) {
+        page->SetJavaScriptCallBackWithFrame([this](const QString& name, const QStringList&, const QString& url, bool main) {
+            calls.push_back({name, url, main});
+            return 0;
+        });
+        QObject::connect(page, &CWebEnginePage::SignalFrameLoadStart, [this](const QString& url, bool) { frame_events << "start " + url; });
+        QObject::connect(page, &CWebEnginePage::SignalFrameLoadEnd, [this](const QString& url, bool) { frame_events << "end " + url; });
+        QObject::connect(page, &CWebEnginePage::SignalFrameAddressChange,
+                         [this](const QString& url, bool) { frame_events << "address " + url; });
+        QObject::connect(page, &CWebEnginePage::SignalFrameLoadError, [this](int code, std::string text, std::string failed, bool) {
+            frame_events << QString("error %1 %2 %3").arg(code).arg(QString::fromStdString(text), QString::fromStdString(failed));
+        });
+    }
+    bool Called(const QString& name) const {
+        return std::any_of(calls.begin(), calls.end(), [&](const FrameCall& call) { return call.name == name; });
+    }
+    FrameCall Call(const QString& name) const {
+        for (const FrameCall& call : calls)
+            if (call.name == name) return call;
+        return {};
+    }
+};
+
+}  // namespace
+
+// The top page makes up message events naming a frame, or a MessagePort, as their source; a real
+// cross-origin frame relays fields no bridge sends: control characters, long texts, a file's address.
+TEST(PageTrust, MadeUpEventsAndBadFieldsReachNeitherTheHostNorTheLog) {
+    ASSERT_TRUE(oaktest::StartEngine());
+    oaktest::HttpServer frame_server;
+    oaktest::HttpServer top_server;
+    frame_server.Route("/frame", {200, "text/html",
+                                  "<script>"
+                                  "function relay(fields) { window.top.postMessage({__oakRelay: fields}, '*'); }"
+                                  "window.addEventListener('message', function (e) {"
+                                  "  if (!e.data || !e.data.go) return;"
+                                  "  var here = location.href;"
+                                  "  relay({kind: 'frame', event: 'start', name: '', args: '[]',"
+                                  "         url: here + '\\n2027-01-01 00:00:00.000 [5] [OakWebEngine] forged \\x1b[31mred'});"
+                                  "  relay({kind: 'frame', event: 'error', name: '', args: '[]', url: here,"
+                                  "         error: 'ERR_X\\n' + 'y'.repeat(5000), failedUrl: 'file:///etc/shadow'});"
+                                  "  relay({kind: 'call', name: '', url: here + '\\u0085x', args: '[[\"s\",\"controlUrl\"]]'});"
+                                  "  executeCefFunction('frameDone');"
+                                  "});"
+                                  "window.addEventListener('load', function () { executeCefFunction('frameReady'); });"
+                                  "</script>",
+                                  {}});
+    const QString frame_url = frame_server.Url("/frame").replace("127.0.0.1", "localhost");
+    top_server.Route("/top", {200, "text/html",
+                              "<iframe id=f src='" + frame_url.toUtf8() + "'></iframe><script>"
+                              "function forge() {"
+                              "  var bank = 'https://bank.example/pay';"
+                              "  var relays = [{kind: 'call', url: bank, name: '', args: '[[\"s\",\"transfer\"]]'}];"
+                              "  ['start', 'end', 'error'].forEach(function (event) {"
+                              "    relays.push({kind: 'frame', event: event, url: bank, name: '', args: '[]', error: 'ERR_CERT_INVALID'});"
+                              "  });"
+                              "  var port = new MessageChannel().port1;"
+                              "  relays.forEach(function (relay) {"
+                              "    [frames[0], port].forEach(function (source) {"
+                              "      window.dispatchEvent(new MessageEvent('message',"
+                              "          {data: {__oakRelay: relay}, origin: 'https://bank.example', source: source}));"
+                              "    });"
+                              "  });"
+                              "  frames[0].postMessage({go: 1}, '*');"
+                              "}"
+                              "</script>",
+                              {}});
+
+    oaktest::PageWindow window;
+    Heard heard(window.page());
+    ASSERT_TRUE(window.LoadAndWait(top_server.Url("/top")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return heard.Called("frameReady"); }));
+    oaktest::Spin(300);
+    heard.frame_events.clear();
+    oaktest::LogCapture log;
+
+    window.page()->RunJavaScript("forge", {});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return heard.Called("frameDone"); }));
+    oaktest::Spin(1000);
+
+    EXPECT_FALSE(heard.Called("transfer"));
+    EXPECT_FALSE(heard.Called("controlUrl"));
+    EXPECT_TRUE(heard.frame_events.isEmpty()) << heard.frame_events.join(" | ").toStdString();
+    for (const oaktest::LogLine& line : log.Lines()) {
+        EXPECT_EQ(line.text.find_first_of("\n\r\x1b"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("file:///etc/shadow"), std::string::npos) << line.text;
+    }
+}
+
+// The document that calls is the one named, whatever the main frame is loading meanwhile.
+TEST(PageTrust, ACallNamesTheDocumentThatMadeItNotTheOneOnItsWay) {
+    ASSERT_TRUE(oaktest::StartEngine());
+    QTcpServer silent;  // accepts and never answers: a navigation to it never commits
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const QByteArray slow = "http://127.0.0.1:" + QByteArray::number(silent.serverPort()) + "/slow";
+    oaktest::HttpServer server;
+    server.Route("/hostile", {200, "text/html",
+                              "<script>function go() { location = '" + slow + "';"
+                              "  setTimeout(function () { stop(); executeCefFunction('transfer'); }, 300); }</script>",
+                              {}});
+    oaktest::PageWindow window;
+    Heard heard(window.page());
+    ASSERT_TRUE(window.LoadAndWait(server.Url("/hostile")));
+    window.page()->RunJavaScript("go", {});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return heard.Called("transfer"); }));
+    EXPECT_EQ(heard.Call("transfer").frame_url, server.Url("/hostile"));
+    EXPECT_TRUE(heard.Call("transfer").is_main_frame);
 }

@@ -272,3 +272,47 @@ TEST(FrameCalls, EachCallSaysWhichFrameMadeIt) {
     oaktest::Spin(100);
     EXPECT_TRUE(calls.empty());
 }
+
+// Frames that may run scripts call too: an srcdoc frame (its parent's origin), a sandboxed one (an
+// opaque origin, so no address it gives can be checked), and documents rewritten by document.open().
+TEST(FrameCalls, SrcdocSandboxedAndReopenedDocumentsCall) {
+    ASSERT_TRUE(oaktest::StartEngine());
+    oaktest::HttpServer other_origin;
+    other_origin.Route("/sandboxed", {200, "text/html", "<script>executeCefFunction('fromSandboxed')</script>", {}});
+    other_origin.Route("/reopened", {200, "text/html",
+                                     "<script>onload = function () { document.open();"
+                                     " document.write('<p>rewritten</p>'); document.close();"
+                                     " executeCefFunction('fromReopenedFrame'); };</script>",
+                                     {}});
+    const QString other = other_origin.Url("").replace("127.0.0.1", "localhost");
+    oaktest::HttpServer top;
+    top.Route("/top", {200, "text/html",
+                       ("<iframe srcdoc=\"<script>executeCefFunction('fromSrcdoc')</script>\"></iframe>"
+                        "<iframe sandbox='allow-scripts' src='" + other + "/sandboxed'></iframe>"
+                        "<iframe src='" + other + "/reopened'></iframe>"
+                        "<script>function reopen() { document.open(); document.write('<p>new</p>'); document.close();"
+                        " executeCefFunction('fromReopenedTop'); setTimeout(function () {"
+                        " executeCefFunction('laterFromReopenedTop'); }, 10); }</script>").toUtf8(),
+                       {}});
+    oaktest::PageWindow window;
+    std::map<QString, FrameCall> calls;
+    window.page()->SetJavaScriptCallBackWithFrame(
+        [&](const QString& name, const QStringList& params, const QString& frame_url, bool is_main_frame) {
+            calls[name] = {name, params, frame_url, is_main_frame};
+            return 0;
+        });
+    ASSERT_TRUE(window.LoadAndWait(top.Url("/top")));
+    ASSERT_TRUE(oaktest::WaitUntil([&] {
+        return calls.count("fromSrcdoc") && calls.count("fromSandboxed") && calls.count("fromReopenedFrame");
+    })) << calls.size();
+    EXPECT_EQ(calls["fromSrcdoc"].frame_url, "about:srcdoc");
+    EXPECT_EQ(calls["fromSandboxed"].frame_url, "about:opaque-origin");
+    EXPECT_EQ(calls["fromReopenedFrame"].frame_url, other + "/reopened");
+    for (const char* name : {"fromSrcdoc", "fromSandboxed", "fromReopenedFrame"})
+        EXPECT_FALSE(calls[name].is_main_frame) << name;
+
+    window.page()->RunJavaScript("reopen", {});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return calls.count("fromReopenedTop") && calls.count("laterFromReopenedTop"); }));
+    EXPECT_EQ(calls["fromReopenedTop"].frame_url, top.Url("/top"));
+    EXPECT_TRUE(calls["laterFromReopenedTop"].is_main_frame);
+}

@@ -22,7 +22,6 @@
     X(FieldName, "name")                                                             \
     X(FieldEvent, "event")                                                           \
     X(FieldError, "error")                                                           \
-    X(FieldFailedUrl, "failedUrl")                                                   \
     X(FieldOriginOk, "originOk")                                                     \
     X(FieldArgs, "args")                                                             \
     X(FieldOversize, "oversize")                                                     \

@@ -49,6 +49,13 @@ void FrameImpl::SetName(const CefString& name) {
     name_ = name;
 }
 
+CefRefPtr<FrameImpl> FrameImpl::AsCaller(const CefString& url) {
+    CefRefPtr<FrameImpl> caller = new FrameImpl(state_, id_, is_main_);
+    caller->SetURL(url);
+    caller->SetName(GetName());
+    return caller;
+}
+
 CefRefPtr<CefBrowser> FrameImpl::GetBrowser() {
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->browser;

@@ -49,6 +49,8 @@ public:
 
     void SetURL(const CefString& url);
     void SetName(const CefString& name);
+    // This frame as a caller saw it: the same frame (same identifier), with the address its document had.
+    CefRefPtr<FrameImpl> AsCaller(const CefString& url);
 
 private:
     std::shared_ptr<BrowserState> state_;

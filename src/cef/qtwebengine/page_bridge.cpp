@@ -72,15 +72,15 @@ void BrowserView::SendToPage(const QString& name, const QVariantList& args) {
 }
 
 // From the top frame's bridge: its own messages, and subframes' under the key of the real sending frame.
+// Each names the address of the document that sent it, as that document's bridge read it then.
 void BrowserView::OnBridgeMessage(const QString& header_text, const QString& args) {
     const QJsonObject header = QJsonDocument::fromJson(header_text.toUtf8()).object();
     const QString kind = header.value(QLatin1String(kFieldKind)).toString();
     const bool from_subframe = header.contains(QLatin1String(kFieldKey));
     const QString url = header.value(QLatin1String(kFieldUrl)).toString();
     if (from_subframe && !header.value(QLatin1String(kFieldOriginOk)).toBool()) {
-        // Encoded, so that the page's text stays on its line.
         CEFRT_LOG(4, kReceived, "A frame reported an address outside its own origin; dropped.url:%s",
-                  QUrl(url).toEncoded().constData());
+                  url.toStdString().c_str());
         return;
     }
     CefRefPtr<FrameImpl> frame =
@@ -105,9 +105,11 @@ void BrowserView::OnBridgeMessage(const QString& header_text, const QString& arg
         }
         CefRefPtr<BrowserImpl> browser = browser_;
         CefRefPtr<CefClient> client = browser->GetClient();
+        // The frame as the caller was: the main frame's address may change before the client hears it.
+        CefRefPtr<FrameImpl> caller = frame->AsCaller(ToCef(url));
         if (client) {
-            Runtime::Get().ui.Post([client, browser, frame, process_message] {
-                client->OnProcessMessageReceived(browser.get(), frame.get(), PID_RENDERER, process_message);
+            Runtime::Get().ui.Post([client, browser, caller, process_message] {
+                client->OnProcessMessageReceived(browser.get(), caller.get(), PID_RENDERER, process_message);
             });
         }
         return;
@@ -130,8 +132,7 @@ void BrowserView::OnBridgeMessage(const QString& header_text, const QString& arg
         });
     } else if (event == QLatin1String(kFrameError)) {
         const QString name = header.value(QLatin1String(kFieldError)).toString();
-        QString failed = header.value(QLatin1String(kFieldFailedUrl)).toString();
-        if (failed.isEmpty() && page_) failed = page_->last_subframe_request().toString();
+        const QString failed = page_ ? page_->last_subframe_request().toString() : QString();
         const int code = NetErrorCode(name);
         const CefString text = ToCef("net::" + name);
         const CefString failed_url = ToCef(failed);

@@ -42,15 +42,26 @@ constexpr int kResultDepthLimit = 98;
 constexpr int kResultDepthLimit = 22;
 #endif
 
-// The bridge protocol's names as a script statement: var PROTOCOL = {...};
+// The longest address a frame may report: Chromium's own bound on a URL.
+constexpr int kUrlLimit = 2 * 1024 * 1024;
+// The longest frame name passed on.
+constexpr int kFrameNameLimit = 1024;
+// The address given for a frame whose origin is opaque: whatever it says of itself cannot be checked.
+const char kOpaqueFrameUrl[] = "about:opaque-origin";
+
+// The bridge protocol's names and bounds as script statements: var PROTOCOL = {...}; ...
 QString ProtocolDeclaration() {
     QJsonObject names;
 #define CEFRT_BRIDGE_JS_NAME(id, text) names.insert(QStringLiteral(#id), QStringLiteral(text));
     CEFRT_BRIDGE_PROTOCOL(CEFRT_BRIDGE_JS_NAME)
 #undef CEFRT_BRIDGE_JS_NAME
-    return QStringLiteral("var PROTOCOL = %1; var ARGS_LIMIT = %2;")
+    return QStringLiteral("var PROTOCOL = %1; var ARGS_LIMIT = %2; var URL_LIMIT = %3; var NAME_LIMIT = %4; "
+                          "var OPAQUE_FRAME_URL = '%5';")
         .arg(QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)))
-        .arg(kChannelArgsLimit);
+        .arg(kChannelArgsLimit)
+        .arg(kUrlLimit)
+        .arg(kFrameNameLimit)
+        .arg(QLatin1String(kOpaqueFrameUrl));
 }
 
 QWebEngineScript DocumentScript(const QString& name, const QString& source, quint32 world) {

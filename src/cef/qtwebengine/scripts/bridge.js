@@ -5,6 +5,7 @@
     // @PROTOCOL@
     var isTop = window === window.top;
     var sendHost;  // top frame: to the host over the channel; subframes: to the top frame
+    var listen = [];  // [target, type, listener]: added again when document.open() erases them
 
     if (isTop) {
         var queue = [];
@@ -22,13 +23,32 @@
             var text = JSON.stringify(header);
             if (bridge) bridge.post(text, args); else queue.push([text, args]);
         };
-        // Subframes' reports: only from a real subframe, under the key of the frame that sent them.
-        window.addEventListener('message', function (event) {
+        var isText = function (value, limit) {
+            return typeof value === 'string' && value.length <= limit;
+        };
+        // The address a subframe may report, checked against the origin the browser gave its message;
+        // null when it may not. A frame whose origin is opaque (sandboxed, data:, an error page) can
+        // prove no address: it is named for what it is.
+        var frameAddress = function (url, origin) {
+            if (!isText(url, URL_LIMIT) || /[\u0000-\u001f\u007f-\u009f]/.test(url)) return null;
+            if (origin === 'null') return OPAQUE_FRAME_URL;
+            // An srcdoc or about:blank document has its parent's origin and says only what it is.
+            if (url === 'about:srcdoc' || url === 'about:blank') return url;
+            try {
+                return new URL(url).origin === origin ? url : null;
+            } catch (e) {
+                return null;
+            }
+        };
+        // Subframes' reports: only messages the browser delivered, under the key of the frame that
+        // really sent them; an event the page made up could name any source and origin.
+        listen.push([window, 'message', function (event) {
+            if (!event.isTrusted) return;
             var data = event.data;
             if (!data || typeof data !== 'object' || !(PROTOCOL.Relay in data)) return;
             event.stopImmediatePropagation();
             var source = event.source;
-            if (!source || source === window) return;
+            if (!source || source === window || source.window !== source) return;
             var relay = data[PROTOCOL.Relay];
             if (!relay || typeof relay !== 'object') return;
             var kind = relay[PROTOCOL.FieldKind];
@@ -38,27 +58,42 @@
                 key = String(nextKey++);
                 keys.set(source, key);
             }
-            var url = String(relay[PROTOCOL.FieldUrl]);
-            var origin;
-            try { origin = new URL(url).origin; } catch (e) { origin = ''; }
-            if (origin !== event.origin) {
-                if (misreported.has(source)) return;
-                misreported.add(source);
-            }
+            var url = relay[PROTOCOL.FieldUrl];
+            var address = frameAddress(url, event.origin);
             var header = {};
             header[PROTOCOL.FieldKind] = kind;
             header[PROTOCOL.FieldKey] = key;
-            header[PROTOCOL.FieldUrl] = url;
-            header[PROTOCOL.FieldName] = String(relay[PROTOCOL.FieldName]);
-            header[PROTOCOL.FieldOriginOk] = origin === event.origin;
-            if (kind === PROTOCOL.KindFrame) {
-                header[PROTOCOL.FieldEvent] = String(relay[PROTOCOL.FieldEvent]);
-                header[PROTOCOL.FieldError] = String(relay[PROTOCOL.FieldError]);
-                header[PROTOCOL.FieldFailedUrl] = String(relay[PROTOCOL.FieldFailedUrl]);
+            if (address === null) {
+                // The host hears once of each frame that gives another origin's address.
+                if (misreported.has(source)) return;
+                misreported.add(source);
+                header[PROTOCOL.FieldUrl] = isText(url, URL_LIMIT) ? url : '';
+                header[PROTOCOL.FieldOriginOk] = false;
+                sendHost(header, '[]');
+                return;
             }
+            var name = relay[PROTOCOL.FieldName];
+            var eventName = relay[PROTOCOL.FieldEvent];
+            var error = relay[PROTOCOL.FieldError];
             var args = relay[PROTOCOL.FieldArgs];
-            sendHost(header, typeof args === 'string' ? args : '[]');
-        }, true);
+            if (!isText(name, NAME_LIMIT) || typeof args !== 'string') return;
+            if (kind === PROTOCOL.KindFrame && eventName !== PROTOCOL.FrameStart &&
+                eventName !== PROTOCOL.FrameEnd && eventName !== PROTOCOL.FrameError)
+                return;
+            // Only Chromium's error pages report errors; they have an opaque origin.
+            if (eventName === PROTOCOL.FrameError && !(event.origin === 'null' && url.startsWith('chrome-error:')))
+                return;
+            // Chromium's error names; anything else is no name the host could look up.
+            if (!isText(error, 64) || !/^ERR_[A-Z0-9_]+$/.test(error)) error = 'ERR_FAILED';
+            header[PROTOCOL.FieldUrl] = address;
+            header[PROTOCOL.FieldName] = name;
+            header[PROTOCOL.FieldOriginOk] = true;
+            if (kind === PROTOCOL.KindFrame) {
+                header[PROTOCOL.FieldEvent] = eventName;
+                if (eventName === PROTOCOL.FrameError) header[PROTOCOL.FieldError] = error;
+            }
+            sendHost(header, kind === PROTOCOL.KindCall ? args : '[]');
+        }, true]);
         // @QWEBCHANNEL@
         new QWebChannel(qt.webChannelTransport, function (channel) {
             bridge = channel.objects.oakBridge;
@@ -71,8 +106,7 @@
         });
     } else {
         sendHost = function (header, args) {
-            header[PROTOCOL.FieldUrl] = String(location.href);
-            header[PROTOCOL.FieldName] = String(window.name || '');
+            header[PROTOCOL.FieldName] = String(window.name || '').slice(0, NAME_LIMIT);
             header[PROTOCOL.FieldArgs] = args;
             var wrapped = {};
             wrapped[PROTOCOL.Relay] = header;
@@ -80,18 +114,24 @@
         };
     }
 
+    // Every message names the document it comes from as it is when the message is made; read here, the
+    // page cannot change what is read.
     function send(kind, args, extra) {
         var header = {};
         header[PROTOCOL.FieldKind] = kind;
+        header[PROTOCOL.FieldUrl] = String(location.href);
         if (extra) for (var k in extra) header[k] = extra[k];
         sendHost(header, args);
     }
 
-    // The page's calls, from its own world: the detail is the arguments' JSON text.
-    document.addEventListener(PROTOCOL.EventCall, function (event) {
+    // The page's calls, from its own world: the detail is the arguments' JSON text. Handled, the event
+    // is cancelled, which tells the page's side that the bridge heard it.
+    listen.push([document, PROTOCOL.EventCall, function (event) {
         var args = event.detail;
-        if (typeof args === 'string') send(PROTOCOL.KindCall, args);
-    }, true);
+        if (typeof args !== 'string') return;
+        event.preventDefault();
+        send(PROTOCOL.KindCall, args);
+    }, true]);
 
     send(PROTOCOL.KindPid, '[]');
 
@@ -111,8 +151,15 @@
             var extra = {};
             // @ERROR_NAME_PROBE@
             extra[PROTOCOL.FieldError] = errorName();
-            extra[PROTOCOL.FieldFailedUrl] = '';
             frameEvent(PROTOCOL.FrameError, extra);
         });
     }
+
+    function arm() {
+        for (var i = 0; i < listen.length; ++i) listen[i][0].addEventListener(listen[i][1], listen[i][2], listen[i][3]);
+    }
+    arm();
+    // document.open() erases every listener of the document and its window but keeps this observer,
+    // which hears it empty the document; adding a listener that is there already adds nothing.
+    new MutationObserver(arm).observe(document, { childList: true });
 })();

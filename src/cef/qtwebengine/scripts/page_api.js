@@ -12,6 +12,20 @@
     var finite = isFinite;
     var toText = String;
     var doc = document;
+    var later = queueMicrotask;
+    var push = Array.prototype.push;
+    // Calls the bridge did not hear: document.open() erased its listener, which it adds again once it
+    // hears the document emptied, before the next microtask of ours.
+    var unheard = [];
+
+    function deliver(text) {
+        return !dispatch.call(doc, new Custom(PROTOCOL.EventCall, { detail: text, cancelable: true }));
+    }
+    function retry() {
+        var texts = unheard;
+        unheard = [];
+        for (var i = 0; i < texts.length; ++i) deliver(texts[i]);
+    }
 
     function encode(value) {
         switch (typeof value) {
@@ -31,7 +45,9 @@
             for (var i = 0; i < arguments.length; ++i) args[i] = encode(arguments[i]);
             // Escaped, because Qt's JSON reader drops a U+FEFF that starts a string.
             var text = replace.call(stringify(args), /\uFEFF/g, '\\ufeff');
-            dispatch.call(doc, new Custom(PROTOCOL.EventCall, { detail: text }));
+            if (unheard.length === 0 && deliver(text)) return;
+            if (unheard.length === 0) later(retry);
+            push.call(unheard, text);
         },
         writable: false,
         configurable: false
