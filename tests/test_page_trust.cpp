@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTest>
@@ -44,6 +45,12 @@ function forgeAll(target, doneName) {
 }
 )";
 
+// A frame's page: `script`, then a call once the frame has loaded.
+QByteArray FramePage(const QByteArray& script) {
+    return "<script>" + script +
+           "window.addEventListener('load', function () { executeCefFunction('frameReady'); });</script>";
+}
+
 struct Events {
     int starts = 0, ends = 0, errors = 0, titles = 0;
     QStringList addresses;
@@ -58,12 +65,10 @@ TEST(PageTrust, ForgedRelaysFromThePageAndFromAFrameProduceNoEventAndNoGrowth) {
     oaktest::HttpServer top_server;
     const QByteArray flood = "var FLOOD = 200000;";
     frame_server.Route("/frame", {200, "text/html",
-                                  "<script>" + flood + kForgeries +
-                                      "window.addEventListener('message', function (e) {"
-                                      "  if (e.data && e.data.forgeNow) forgeAll(window.top, 'frameDone');"
-                                      "});"
-                                      "window.addEventListener('load', function () { executeCefFunction('frameReady'); });"
-                                      "</script>",
+                                  FramePage(flood + kForgeries +
+                                            "window.addEventListener('message', function (e) {"
+                                            "  if (e.data && e.data.forgeNow) forgeAll(window.top, 'frameDone');"
+                                            "});"),
                                   {}});
     const QString frame_url = frame_server.Url("/frame").replace("127.0.0.1", "localhost");
     top_server.Route("/top", {200, "text/html",
@@ -465,20 +470,17 @@ TEST(PageTrust, MadeUpEventsAndBadFieldsReachNeitherTheHostNorTheLog) {
     oaktest::HttpServer frame_server;
     oaktest::HttpServer top_server;
     frame_server.Route("/frame", {200, "text/html",
-                                  "<script>"
-                                  "function relay(fields) { window.top.postMessage({__oakRelay: fields}, '*'); }"
-                                  "window.addEventListener('message', function (e) {"
-                                  "  if (!e.data || !e.data.go) return;"
-                                  "  var here = location.href;"
-                                  "  relay({kind: 'frame', event: 'start', name: '', args: '[]',"
-                                  "         url: here + '\\n2027-01-01 00:00:00.000 [5] [OakWebEngine] forged \\x1b[31mred'});"
-                                  "  relay({kind: 'frame', event: 'error', name: '', args: '[]', url: here,"
-                                  "         error: 'ERR_X\\n' + 'y'.repeat(5000), failedUrl: 'file:///etc/shadow'});"
-                                  "  relay({kind: 'call', name: '', url: here + '\\u0085x', args: '[[\"s\",\"controlUrl\"]]'});"
-                                  "  executeCefFunction('frameDone');"
-                                  "});"
-                                  "window.addEventListener('load', function () { executeCefFunction('frameReady'); });"
-                                  "</script>",
+                                  FramePage("function relay(fields) { window.top.postMessage({__oakRelay: fields}, '*'); }"
+                                            "window.addEventListener('message', function (e) {"
+                                            "  if (!e.data || !e.data.go) return;"
+                                            "  var here = location.href;"
+                                            "  relay({kind: 'frame', event: 'start', name: '', args: '[]',"
+                                            "         url: here + '\\n2027-01-01 00:00:00.000 [5] [OakWebEngine] forged \\x1b[31mred'});"
+                                            "  relay({kind: 'frame', event: 'error', name: '', args: '[]', url: here,"
+                                            "         error: 'ERR_X\\n' + 'y'.repeat(5000), failedUrl: 'file:///etc/shadow'});"
+                                            "  relay({kind: 'call', name: '', url: here + '\\u0085x', args: '[[\"s\",\"controlUrl\"]]'});"
+                                            "  executeCefFunction('frameDone');"
+                                            "});"),
                                   {}});
     const QString frame_url = frame_server.Url("/frame").replace("127.0.0.1", "localhost");
     top_server.Route("/top", {200, "text/html",
@@ -540,4 +542,45 @@ TEST(PageTrust, ACallNamesTheDocumentThatMadeItNotTheOneOnItsWay) {
     ASSERT_TRUE(oaktest::WaitUntil([&] { return heard.Called("transfer"); }));
     EXPECT_EQ(heard.Call("transfer").frame_url, server.Url("/hostile"));
     EXPECT_TRUE(heard.Call("transfer").is_main_frame);
+}
+
+// A page that calls without pause, with 20 KB each time, at a host that takes 1 ms per call: the calls
+// waiting for the host stay bounded, refusals are logged at most once a second, and a navigation
+// away is not held up by what waits.
+TEST(PageTrust, AFloodOfCallsNeitherGrowsTheHostNorHoldsUpANavigation) {
+    ASSERT_TRUE(oaktest::StartEngine());
+    oaktest::HttpServer server;
+    server.Route("/flood", {200, "text/html",
+                            "<script>var big = 'x'.repeat(20000);"
+                            "function flood() { (function go() {"
+                            "  for (var i = 0; i < 100; ++i) executeCefFunction('flood', big);"
+                            "  setTimeout(go, 0); })(); }</script>",
+                            {}});
+    server.Route("/calm", {200, "text/html", "<title>calm</title>", {}});
+    oaktest::PageWindow window;
+    CWebEnginePage* page = window.page();
+    page->SetJavaScriptCallBack([&](const QString&, const QStringList&) {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 1) {
+        }
+        return 0;
+    });
+    ASSERT_TRUE(window.LoadAndWait(server.Url("/flood")));
+    oaktest::LogCapture log;
+    const double before = ResidentMegabytes();
+    page->RunJavaScript("flood", {});
+    double peak = 0;
+    QElapsedTimer flooding;
+    flooding.start();
+    while (flooding.elapsed() < 8000) {
+        oaktest::Spin(100);
+        peak = std::max(peak, ResidentMegabytes() - before);
+    }
+    EXPECT_LT(peak, 100.0);
+    // The page outran the host: it was told so, at most once a second.
+    const size_t refusals = log.Matching("The page calls faster than the host takes its calls;").size();
+    EXPECT_GE(refusals, 1u);
+    EXPECT_LE(refusals, 9u);
+    ASSERT_TRUE(window.LoadAndWait(server.Url("/calm")));
 }

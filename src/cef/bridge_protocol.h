@@ -25,6 +25,7 @@
     X(FieldOriginOk, "originOk")                                                     \
     X(FieldArgs, "args")                                                             \
     X(FieldOversize, "oversize")                                                     \
+    X(FieldRefused, "refused")                                                       \
     X(TagBool, "b")                                                                  \
     X(TagInt, "i")                                                                   \
     X(TagDouble, "d")                                                                \

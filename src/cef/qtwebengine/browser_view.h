@@ -126,6 +126,7 @@ private:
     void OnUrlChanged(const QUrl& url);
     void OnTitleChanged(const QString& title);
     void OnBridgeMessage(const QString& header, const QString& args);
+    bool DeliverBridgeMessage(const QString& header, const QString& args);
     void ReportIcons();
     void ConnectPageTools();
     // Tells the client the page's zoom factor when it is not the one last told.

@@ -1,8 +1,12 @@
 #include "page_bridge.h"
 
+#include <utility>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineScriptCollection>
 
@@ -56,6 +60,31 @@ bool AppendArguments(CefRefPtr<CefListValue> list, const QString& args) {
 
 }  // namespace
 
+void PageBridge::Taken() {
+    if (taken_++ > 0) return;
+    QTimer::singleShot(0, this, [this] {
+        const int count = std::exchange(taken_, 0);
+        emit taken(count);
+    });
+}
+
+void PageBridge::ReportRefused(qint64 count) {
+    refused_ += count;
+    if (refused_ == 0 || refusal_line_due_) return;
+    const qint64 since = last_refusal_line_.isValid() ? last_refusal_line_.elapsed() : 1000;
+    if (since < 1000) {
+        refusal_line_due_ = true;
+        QTimer::singleShot(int(1000 - since), this, [this] {
+            refusal_line_due_ = false;
+            ReportRefused(0);
+        });
+        return;
+    }
+    CEFRT_LOG(4, kReceived, "The page calls faster than the host takes its calls; %lld calls refused.",
+              static_cast<long long>(std::exchange(refused_, 0)));
+    last_refusal_line_.start();
+}
+
 void BrowserView::SetUpBridge() {
     auto* channel = new QWebChannel(page_);
     bridge_ = new PageBridge(this);
@@ -71,17 +100,24 @@ void BrowserView::SendToPage(const QString& name, const QVariantList& args) {
     if (bridge_) emit bridge_->message(name, args);
 }
 
-// From the top frame's bridge: its own messages, and subframes' under the key of the real sending frame.
-// Each names the address of the document that sent it, as that document's bridge read it then.
 void BrowserView::OnBridgeMessage(const QString& header_text, const QString& args) {
+    if (!DeliverBridgeMessage(header_text, args)) bridge_->Taken();
+}
+
+// From the top frame's bridge: its own messages, and subframes' under the key of the real sending frame.
+// Each names the address of the document that sent it, as that document's bridge read it then. True
+// when the message is taken later: a call, once the client has heard it.
+bool BrowserView::DeliverBridgeMessage(const QString& header_text, const QString& args) {
     const QJsonObject header = QJsonDocument::fromJson(header_text.toUtf8()).object();
+    if (header.contains(QLatin1String(kFieldRefused)))
+        bridge_->ReportRefused(qint64(header.value(QLatin1String(kFieldRefused)).toDouble()));
     const QString kind = header.value(QLatin1String(kFieldKind)).toString();
     const bool from_subframe = header.contains(QLatin1String(kFieldKey));
     const QString url = header.value(QLatin1String(kFieldUrl)).toString();
     if (from_subframe && !header.value(QLatin1String(kFieldOriginOk)).toBool()) {
         CEFRT_LOG(4, kReceived, "A frame reported an address outside its own origin; dropped.url:%s",
                   url.toStdString().c_str());
-        return;
+        return false;
     }
     CefRefPtr<FrameImpl> frame =
         from_subframe ? browser_->SubFrame(header.value(QLatin1String(kFieldKey)).toString()) : browser_->main_frame();
@@ -96,26 +132,30 @@ void BrowserView::OnBridgeMessage(const QString& header_text, const QString& arg
         if (header.contains(QLatin1String(kFieldOversize))) {
             CEFRT_LOG(4, kReceived, "A page call is too large for the channel (%.0f characters); the whole call is dropped.",
                       header.value(QLatin1String(kFieldOversize)).toDouble());
-            return;
+            return false;
         }
         if (!AppendArguments(process_message->GetArgumentList(), args)) {
             CEFRT_LOG(4, kReceived, "A page call arrived incomplete or malformed (%lld characters); the whole call is dropped.",
                       static_cast<long long>(args.size()));
-            return;
+            return false;
         }
         CefRefPtr<BrowserImpl> browser = browser_;
         CefRefPtr<CefClient> client = browser->GetClient();
         // The frame as the caller was: the main frame's address may change before the client hears it.
         CefRefPtr<FrameImpl> caller = frame->AsCaller(ToCef(url));
-        if (client) {
-            Runtime::Get().ui.Post([client, browser, caller, process_message] {
-                client->OnProcessMessageReceived(browser.get(), caller.get(), PID_RENDERER, process_message);
+        if (!client) return false;
+        QPointer<PageBridge> bridge = bridge_;
+        Runtime::Get().ui.Post([client, browser, caller, process_message, bridge] {
+            client->OnProcessMessageReceived(browser.get(), caller.get(), PID_RENDERER, process_message);
+            // Queued behind what the client posted to the GUI thread while it heard the call.
+            PostToGui([bridge] {
+                if (bridge) bridge->Taken();
             });
-        }
-        return;
+        });
+        return true;
     }
     // Frame events come from subframes only: the main frame's come from the engine.
-    if (kind != QLatin1String(kKindFrame) || frame->IsMain()) return;
+    if (kind != QLatin1String(kKindFrame) || frame->IsMain()) return false;
 
     const QString event = header.value(QLatin1String(kFieldEvent)).toString();
     if (event == QLatin1String(kFrameStart)) {
@@ -141,6 +181,7 @@ void BrowserView::OnBridgeMessage(const QString& header_text, const QString& arg
                                    h->OnLoadError(b.get(), frame.get(), static_cast<cef_errorcode_t>(code), text, failed_url);
                                });
     }
+    return false;
 }
 
 }  // namespace cefrt

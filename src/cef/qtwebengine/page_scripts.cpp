@@ -46,6 +46,12 @@ constexpr int kResultDepthLimit = 22;
 constexpr int kUrlLimit = 2 * 1024 * 1024;
 // The longest frame name passed on.
 constexpr int kFrameNameLimit = 1024;
+// The messages the host takes at a time from a page, and their size in characters (more when one
+// message alone is larger); then the messages held in the page, past which its calls are refused.
+constexpr int kTakeMessages = 32;
+constexpr qint64 kTakeSize = qint64(1) << 23;
+constexpr int kHoldMessages = 1 << 17;
+constexpr qint64 kHoldSize = qint64(1) << 27;
 // The address given for a frame whose origin is opaque: whatever it says of itself cannot be checked.
 const char kOpaqueFrameUrl[] = "about:opaque-origin";
 
@@ -56,12 +62,17 @@ QString ProtocolDeclaration() {
     CEFRT_BRIDGE_PROTOCOL(CEFRT_BRIDGE_JS_NAME)
 #undef CEFRT_BRIDGE_JS_NAME
     return QStringLiteral("var PROTOCOL = %1; var ARGS_LIMIT = %2; var URL_LIMIT = %3; var NAME_LIMIT = %4; "
-                          "var OPAQUE_FRAME_URL = '%5';")
+                          "var OPAQUE_FRAME_URL = '%5'; var TAKE_MESSAGES = %6; var TAKE_SIZE = %7; "
+                          "var HOLD_MESSAGES = %8; var HOLD_SIZE = %9;")
         .arg(QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)))
         .arg(kChannelArgsLimit)
         .arg(kUrlLimit)
         .arg(kFrameNameLimit)
-        .arg(QLatin1String(kOpaqueFrameUrl));
+        .arg(QLatin1String(kOpaqueFrameUrl))
+        .arg(kTakeMessages)
+        .arg(kTakeSize)
+        .arg(kHoldMessages)
+        .arg(kHoldSize);
 }
 
 QWebEngineScript DocumentScript(const QString& name, const QString& source, quint32 world) {

@@ -8,20 +8,56 @@
     var listen = [];  // [target, type, listener]: added again when document.open() erases them
 
     if (isTop) {
-        var queue = [];
         var bridge = null;
         var mainProcessId;
         var keys = new WeakMap();  // one key per sending frame: a frame cannot speak for another
         var nextKey = 1;
         var misreported = new WeakSet();  // frames whose false address the host has heard of once
+        // The host takes a few messages at a time: the rest wait here, in the page's own memory, up to a
+        // bound past which calls are refused (and the host told how many). So a page that calls faster
+        // than the host takes its calls cannot grow the host, nor hold up what the host asks of it.
+        var held = [];  // [header, args], from `heldFirst` on
+        var heldFirst = 0;
+        var heldSize = 0;
+        var taking = [];  // the sizes of the messages the host has not taken yet, oldest first
+        var takingSize = 0;
+        var refused = 0;
+        var sizeOf = function (entry) { return entry[1].length + 256; };
+        var pump = function () {
+            while (bridge && heldFirst < held.length) {
+                var entry = held[heldFirst];
+                var size = sizeOf(entry);
+                if (taking.length > 0 && (taking.length >= TAKE_MESSAGES || takingSize + size > TAKE_SIZE)) return;
+                held[heldFirst++] = undefined;
+                heldSize -= size;
+                if (heldFirst === held.length) {
+                    held = [];
+                    heldFirst = 0;
+                }
+                if (refused > 0) {
+                    entry[0][PROTOCOL.FieldRefused] = refused;
+                    refused = 0;
+                }
+                taking.push(size);
+                takingSize += size;
+                bridge.post(JSON.stringify(entry[0]), entry[1]);
+            }
+        };
         sendHost = function (header, args) {
             // Beyond what the channel carries whole, the host hears only that a call was too large.
             if (args.length > ARGS_LIMIT) {
                 header[PROTOCOL.FieldOversize] = args.length;
                 args = '';
             }
-            var text = JSON.stringify(header);
-            if (bridge) bridge.post(text, args); else queue.push([text, args]);
+            var entry = [header, args];
+            var waiting = held.length - heldFirst;
+            if (waiting > 0 && (waiting >= HOLD_MESSAGES || heldSize + sizeOf(entry) > HOLD_SIZE)) {
+                ++refused;
+                return;
+            }
+            held.push(entry);
+            heldSize += sizeOf(entry);
+            pump();
         };
         var isText = function (value, limit) {
             return typeof value === 'string' && value.length <= limit;
@@ -100,9 +136,11 @@
             bridge.message.connect(function (name, args) {
                 if (name === PROTOCOL.MessagePid) mainProcessId = args[0];
             });
-            var pending = queue;
-            queue = [];
-            for (var i = 0; i < pending.length; ++i) bridge.post(pending[i][0], pending[i][1]);
+            bridge.taken.connect(function (count) {
+                for (; count > 0 && taking.length > 0; --count) takingSize -= taking.shift();
+                pump();
+            });
+            pump();
         });
     } else {
         sendHost = function (header, args) {
