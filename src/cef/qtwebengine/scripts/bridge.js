@@ -30,8 +30,9 @@
                 if (taking.length > 0 && (taking.length >= TAKE_MESSAGES || takingSize + size > TAKE_SIZE)) return;
                 held[heldFirst++] = undefined;
                 heldSize -= size;
-                if (heldFirst === held.length) {
-                    held = [];
+                // Taken from the front, the array is cut down once half of it is spent.
+                if (heldFirst === held.length || heldFirst > 1024 && heldFirst * 2 > held.length) {
+                    held = held.slice(heldFirst);
                     heldFirst = 0;
                 }
                 if (refused > 0) {
