@@ -143,7 +143,10 @@ TEST_F(DevTools, ToolsResolveSansSerifToSimHei) {
     ASSERT_NE(dialog, nullptr);
     QWebEnginePage* tools = ToolsView(dialog)->page();
     EXPECT_EQ(tools->settings()->fontFamily(QWebEngineSettings::SansSerifFont), "SimHei");
-    ASSERT_TRUE(oaktest::WaitUntil([&] { return RunScript(tools, "document.readyState") == "complete"; }));
+    // The tools' view starts on a blank document, itself complete: wait for the inspector's own.
+    ASSERT_TRUE(oaktest::WaitUntil([&] {
+        return RunScript(tools, "document.body && document.readyState === 'complete' && location.protocol") == "devtools:";
+    }));
 
     const QVariantList in_tools = SansSerifWidths(tools);
     ASSERT_EQ(in_tools.size(), 3);

@@ -113,7 +113,8 @@ TEST_F(ScriptBridge, APageChosenNameIsEscapedAndCutInTheLog) {
     const QString name = QString("\t\x7f") + QChar(0x9B) + "31m" + QString(1 << 20, 'x');
     page()->RunJavaScript("executeCefFunction", {name});
     EXPECT_EQ(Next(name).name, name);
-    const std::vector<oaktest::LogLine> lines = log.Matching("called function name:");
+    // The page's own early call may be heard after its load has ended: only this name's line counts.
+    const std::vector<oaktest::LogLine> lines = log.Matching("called function name:\\t");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text.rfind("[OakWebEngine::CClientHandler::OnProcessMessageReceived]excute <executeCefFunction>,"
                                   "called function name:\\t\\x7F\\u009B31mxxx", 0), 0u)

@@ -1,7 +1,6 @@
 #include <OakWebEngine/AuthenticationInterface.h>
 
 #include "AuthenticationCallbacks.h"
-#include "LogText.h"
 #include "OakLog.h"
 
 namespace OakWebEngine {
@@ -22,18 +21,18 @@ CCallBackAuthenticationRequest::CCallBackAuthenticationRequest(CefRefPtr<CefAuth
 CCallBackAuthenticationRequest::~CCallBackAuthenticationRequest() {
     if (answered_.exchange(true)) return;
     OAK_LOG(3, "OakWebEngine::CCallBackAuthenticationRequest::~CCallBackAuthenticationRequest",
-            "Authentication request released unanswered; cancelled.url:%s", OneLogLine(url).c_str());
+            "Authentication request released unanswered; cancelled.url:%s", url.toUtf8().constData());
     callback_->Cancel();
 }
 
 bool CCallBackAuthenticationRequest::Answer(bool with_credentials, const QString& user, const QString& password) {
     if (answered_.exchange(true)) {
         OAK_LOG(4, "OakWebEngine::CCallBackAuthenticationRequest::Answer",
-                "Authentication request answered already; this answer is dropped.url:%s", OneLogLine(url).c_str());
+                "Authentication request answered already; this answer is dropped.url:%s", url.toUtf8().constData());
         return false;
     }
     OAK_LOG(3, "OakWebEngine::CCallBackAuthenticationRequest::Answer", "Authentication request %s.url:%s",
-            with_credentials ? "answered with credentials" : "cancelled", OneLogLine(url).c_str());
+            with_credentials ? "answered with credentials" : "cancelled", url.toUtf8().constData());
     if (with_credentials)
         callback_->Continue(ToCefText(user), ToCefText(password));
     else

@@ -6,7 +6,6 @@
 #include <QVector>
 
 #include "CefText.h"
-#include "LogText.h"
 #include "MouseMonitor.h"
 #include "OakLog.h"
 #include "PermissionCallbacks.h"
@@ -76,7 +75,7 @@ bool CClientHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefF
         const QString opener = frame ? ToQString(frame->GetURL()) : QString();
         if (const char* refusal = PopupRefusal(QUrl(target), QUrl(opener), user_gesture)) {
             OAK_LOG(4, "OakWebEngine::CClientHandler::OnBeforePopup", "A popup was refused, %s.opener:%s target:%s",
-                    refusal, OneLogLine(opener).c_str(), OneLogLine(target).c_str());
+                    refusal, opener.toUtf8().constData(), target.toUtf8().constData());
             return true;
         }
         if (CefRefPtr<CefFrame> main_frame = browser->GetMainFrame()) main_frame->LoadURL(target_url);

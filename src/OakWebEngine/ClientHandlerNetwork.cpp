@@ -4,7 +4,6 @@
 #include "CefText.h"
 #include "CertificateFunction.h"
 #include "ClientHandler.h"
-#include "LogText.h"
 #include "OakLog.h"
 #include "cef/cef_task.h"
 
@@ -58,7 +57,7 @@ bool CClientHandler::OnCertificateError(CefRefPtr<CefBrowser>, cef_errorcode_t c
     OAK_LOG(3, "OakWebEngine::CClientHandler::OnCertificateError", "Certificate error %d %s.url:%s subject:%s",
             int(cert_error),
             allow ? "accepted by the host" : (decide ? "refused by the host" : "refused, no host function"),
-            OneLogLine(url).c_str(), OneLogLine(subject).c_str());
+            url.toUtf8().constData(), subject.toUtf8().constData());
     if (allow)
         callback->Continue();
     else

@@ -1,7 +1,6 @@
 #include <OakWebEngine/WebEnginePage.h>
 
 #include "AuthenticationCallbacks.h"
-#include "LogText.h"
 #include "OakLog.h"
 #include "PageCallGuard.h"
 #include "WebEnginePagePrivate.h"
@@ -31,7 +30,7 @@ void CWebEnginePage::ConnectNetworkEvents() {
                 }
                 OAK_LOG(3, "OakWebEngine::CWebEnginePage::ConnectNetworkEvents",
                         "No host function for authentication requests; cancelling.url:%s",
-                        OneLogLine(handle->GetURL()).c_str());
+                        handle->GetURL().toUtf8().constData());
                 handle->Cancel();
             });
 }
