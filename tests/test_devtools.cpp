@@ -1,8 +1,6 @@
 // The page's developer-tools dialog with Chromium's real tools in it.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <cstdlib>
 #include <memory>
 
@@ -159,23 +157,3 @@ TEST_F(DevTools, ToolsResolveSansSerifToSimHei) {
 }
 
 }  // namespace
-
-TEST_F(DevTools, ToolsWhoseRendererEndsComeBackAndThePageHearsNothingOfIt) {
-    QDialog* dialog = OpenTools();
-    ASSERT_NE(dialog, nullptr);
-    int page_ended = 0;
-    QObject::connect(page(), &OakWebEngine::CWebEnginePage::SignalRenderProcessTerminated, [&] { ++page_ended; });
-    const qint64 page_renderer = page()->findChild<QWebEngineView*>()->page()->renderProcessPid();
-    const qint64 tools_renderer = ToolsView(dialog)->page()->renderProcessPid();
-    ASSERT_GT(tools_renderer, 0);
-    ASSERT_NE(tools_renderer, page_renderer);
-    ASSERT_EQ(kill(pid_t(tools_renderer), SIGKILL), 0);
-    // The tools load again, in a renderer of their own, and still inspect the page.
-    EXPECT_TRUE(oaktest::WaitUntil([&] {
-        QWebEngineView* view = ToolsView(dialog);
-        return view && view->page()->renderProcessPid() > 0 && view->page()->renderProcessPid() != tools_renderer &&
-               RunScript(view->page(), "document.readyState").toString() == "complete";
-    }));
-    EXPECT_EQ(page_ended, 0);
-    EXPECT_EQ(ToolsView(dialog)->page()->inspectedPage()->title(), "inspected");
-}

@@ -22,8 +22,6 @@ CWebDevToolDialog::CWebDevToolDialog(QWidget* parent) : QDialog(parent), dev_too
     setWindowTitle(tr("Developer Tools"));
     setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
     connect(dev_tools_client.get(), &CClientHandler::SignalBrowserCreated, this, &CWebDevToolDialog::OnSetCefBrowser);
-    connect(dev_tools_client.get(), &CClientHandler::SignalRenderProcessTerminated, this,
-            &CWebDevToolDialog::OnToolsRendererTerminated);
 }
 
 CWebDevToolDialog::~CWebDevToolDialog() {
@@ -47,10 +45,6 @@ void CWebDevToolDialog::CreateDevToolsBrowser() {
 
 void CWebDevToolDialog::OnSetCefBrowser(void* ptr_cefBroser) {
     dev_tools_browser = static_cast<CefBrowser*>(ptr_cefBroser);
-}
-
-void CWebDevToolDialog::OnToolsRendererTerminated() {
-    if (dev_tools_browser) dev_tools_browser->Reload();
 }
 
 void CWebDevToolDialog::resizeEvent(QResizeEvent* event) {

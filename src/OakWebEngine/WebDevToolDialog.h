@@ -24,8 +24,6 @@ public:
 
 public slots:
     void OnSetCefBrowser(void* ptr_cefBroser);
-    // The tools' own renderer ended: they load again; the inspected page is not concerned.
-    void OnToolsRendererTerminated();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
