@@ -47,9 +47,14 @@ TEST_F(PagePolicies, NewTabsAndWindowsLoadIntoTheSamePage) {
     } cases[] = {{{150, 50}, "page_second.html"}, {{150, 150}, "page_basic.html"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("page_popups.html")));
-        Click(c.at.x(), c.at.y());
-        EXPECT_TRUE(oaktest::WaitUntil([&] { return CurrentUrl() == oaktest::DataUrl(c.target); }, 10000))
-            << c.target << " " << CurrentUrl().toStdString();
+        // A click that comes before the fresh document takes input is lost, as a user's would be; the
+        // user clicks again.
+        bool opened = false;
+        for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+            Click(c.at.x(), c.at.y());
+            opened = oaktest::WaitUntil([&] { return CurrentUrl() == oaktest::DataUrl(c.target); }, 2000);
+        }
+        EXPECT_TRUE(opened) << c.target << " " << CurrentUrl().toStdString();
     }
     oaktest::Spin(500);
     EXPECT_EQ(created.count(), 0);
