@@ -15,17 +15,27 @@
 
 #include "OakTest.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime's allocator interface (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using OakWebEngine::CWebEnginePage;
 
 namespace {
 
-// Resident memory of this process in MB.
+// Memory this process holds, in MB. AddressSanitizer keeps freed blocks in its quarantine (up to 256 MB),
+// where they stay resident: under it the allocator's live bytes are the figure.
 double ResidentMegabytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes() / 1048576.0;
+#else
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+#endif
 }
 
 // Posts forged bridge relays in the shapes the bridge once accepted, then says so through the host.
