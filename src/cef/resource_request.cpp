@@ -41,29 +41,16 @@ CefString RequestImpl::GetFirstPartyForCookies() {
 }
 
 void RequestImpl::GetHeaderMap(HeaderMap& map) {
-    map.clear();
-    for (const auto& header : headers)
-        map.emplace(ToCef(QString::fromUtf8(header.first)), ToCef(QString::fromUtf8(header.second)));
+    map = headers;
 }
 void RequestImpl::SetHeaderMap(const HeaderMap& map) {
-    headers.clear();
-    for (const auto& header : map) headers.emplace_back(FromCef(header.first).toUtf8(), FromCef(header.second).toUtf8());
+    headers = map;
 }
 CefString RequestImpl::GetHeaderByName(const CefString& name) {
-    const QByteArray key = FromCef(name).toUtf8();
-    for (const auto& header : headers)
-        if (header.first.compare(key, Qt::CaseInsensitive) == 0) return ToCef(QString::fromUtf8(header.second));
-    return CefString();
+    return FindHeader(headers, name);
 }
-
 void RequestImpl::SetHeaderByName(const CefString& name, const CefString& value, bool overwrite) {
-    const QByteArray key = FromCef(name).toUtf8();
-    for (auto& header : headers) {
-        if (header.first.compare(key, Qt::CaseInsensitive) != 0) continue;
-        if (overwrite) header.second = FromCef(value).toUtf8();
-        return;
-    }
-    headers.emplace_back(key, FromCef(value).toUtf8());
+    SetHeader(headers, name, value, overwrite);
 }
 
 bool BeforeResourceLoad(CefRefPtr<BrowserImpl> browser, CefRefPtr<RequestImpl> request, const QString& initiator) {

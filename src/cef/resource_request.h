@@ -1,14 +1,12 @@
 #pragma once
 
 #include <mutex>
-#include <utility>
-#include <vector>
 
-#include <QByteArray>
 #include <QString>
 
 #include "browser_impl.h"
 #include "cef/cef_request.h"
+#include "header_map.h"
 
 namespace cefrt {
 
@@ -35,7 +33,7 @@ public:
     const cef_resource_type_t type;
     const QString first_party;
     const bool method_fixed;
-    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    HeaderMap headers;
 
     IMPLEMENT_REFCOUNTING(RequestImpl);
 };

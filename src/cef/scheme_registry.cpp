@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "cef_qstring.h"
+#include "header_map.h"
 
 namespace cefrt {
 
@@ -34,13 +35,6 @@ bool IsBuiltInScheme(const QString& name) {
                                       "javascript", "filesystem", "chrome", "chrome-error", "devtools",
                                       "qrc", "view-source", "content", "cid", "mailto"};
     return built_in.contains(name);
-}
-
-CefString HeaderValue(const std::multimap<CefString, CefString>& headers, const CefString& name) {
-    const QString wanted = FromCef(name);
-    for (const auto& header : headers)
-        if (FromCef(header.first).compare(wanted, Qt::CaseInsensitive) == 0) return header.second;
-    return CefString();
 }
 
 }  // namespace
@@ -73,18 +67,11 @@ CefRefPtr<CefResponse> CefResponse::Create() {
 }
 
 CefString CefResponse::GetHeaderByName(const CefString& name) const {
-    return cefrt::HeaderValue(headers_, name);
+    return cefrt::FindHeader(headers_, name);
 }
 
 void CefResponse::SetHeaderByName(const CefString& name, const CefString& value, bool overwrite) {
-    const QString wanted = cefrt::FromCef(name);
-    for (auto it = headers_.begin(); it != headers_.end(); ++it) {
-        if (cefrt::FromCef(it->first).compare(wanted, Qt::CaseInsensitive) != 0) continue;
-        if (!overwrite) return;
-        it->second = value;
-        return;
-    }
-    headers_.emplace(name, value);
+    cefrt::SetHeader(headers_, name, value, overwrite);
 }
 
 bool CefRegisterSchemeHandlerFactory(const CefString& scheme_name, const CefString& domain_name,

@@ -2,6 +2,7 @@
 
 #include <QWebEngineUrlRequestInfo>
 
+#include "../cef_qstring.h"
 #include "../resource_request.h"
 #include "../runtime.h"
 
@@ -29,7 +30,8 @@ void RequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
         info.block(true);
         return;
     }
-    for (const auto& header : request->headers) info.setHttpHeader(header.first, header.second);
+    for (const auto& header : request->headers)
+        info.setHttpHeader(FromCef(header.first).toUtf8(), FromCef(header.second).toUtf8());
     if (request->url != request->original_url) info.redirect(QUrl(request->url));
 }
 
