@@ -86,7 +86,7 @@ public:
     }
     bool Ready() const { return isListening() && !certificate_.isNull() && !key_.isNull(); }
     QString Url() const { return QStringLiteral("https://127.0.0.1:%1/").arg(serverPort()); }
-    int requests = 0;
+    int requests = 0;  // but the favicon's, which follow a page when they come
 
 protected:
     void incomingConnection(qintptr descriptor) override {
@@ -96,7 +96,13 @@ protected:
         socket->setPrivateKey(key_);
         connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
-            if (!socket->readAll().contains("\r\n\r\n")) return;
+            const QByteArray request = socket->readAll();
+            if (!request.contains("\r\n\r\n")) return;
+            if (request.startsWith("GET /favicon.ico ")) {
+                socket->write("HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
             ++requests;
             const QByteArray body = "<script>executeCefFunction('tls', 'loaded')</script>";
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
