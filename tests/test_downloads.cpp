@@ -566,6 +566,12 @@ TEST_F(Downloads, SuggestedNameIsABareFileNameThatStaysInItsDirectory) {
         {"attachment; filename=\".profile\"", "profile"},
         {"attachment; filename*=UTF-8''a%01b%0Ac%E2%80%AEd.sh", "a_b_c_d.sh"},
         {"attachment; filename=\"..\"", "download"},
+        // Slashes and backslashes that only look like one: U+2215, U+FF0F, U+2044, U+29F8, U+FE68, U+FF3C.
+        {"attachment; filename*=UTF-8''..%E2%88%95..%EF%BC%8Fz.sh", "_.._z.sh"},
+        {"attachment; filename*=UTF-8''a%E2%81%84b%E2%A7%B8c%EF%B9%A8d%EF%BC%BCe.sh", "a_b_c_d_e.sh"},
+        // Trailing spaces and dots, which hide what the name ends with.
+        {"attachment; filename*=UTF-8''notes.txt%20%20", "notes.txt"},
+        {"attachment; filename*=UTF-8''run.sh%20.%20.", "run.sh"},
     };
     oaktest::HttpServer server;
     for (size_t i = 0; i < cases.size(); ++i) {

@@ -126,18 +126,63 @@ std::string Nested(int levels, const std::string& kind, const std::string& inner
     return text;
 }
 
-TEST_F(ScriptResults, DeepValuesAreCutWithANullAndTheRendererLives) {
-    // Qt 5's Chromium ends a renderer whose answer nests more than about 24 maps.
-    const int limit = QT_VERSION_MAJOR >= 6 ? 98 : 22;
+TEST_F(ScriptResults, StringsComeBackExactlyLoneSurrogatesIncluded) {
     ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("script_results.html")));
-    for (const std::string kind : {"map", "list"}) {
-        const QString name = QString::fromStdString(kind);
-        EXPECT_EQ(Describe(Answer(Call("deep", {QString::number(limit), name}))), Nested(limit, kind, "int:1")) << kind;
-        for (int levels : {limit + 1, 300})
-            EXPECT_EQ(Describe(Answer(Call("deep", {QString::number(levels), name}))), Nested(limit, kind, "null"))
-                << kind << " " << levels;
+    const QVariantList expected = {QString(QChar(0xD800)) + " lone", QString("a") + QChar(0xDFFF) + "b",
+                                   QString(QChar(0xD83C)) + QChar(0xDF33) + " pair"};
+    EXPECT_EQ(Answer(Call("value", {"surrogates"})).toList(), expected);
+    EXPECT_EQ(Answer(Call("value", {"lone"})).toString(), QString(QChar(0xDC00)));
+    EXPECT_EQ(Answer(Call("value", {"loneLater"})).toMap().value("s").toString(), QString(QChar(0xDBFF)));
+}
+
+// Deeper than 100 arrays or objects, or longer than 32 Mi characters as text, a value is refused with the
+// reason; the page's renderer lives and later calls are answered.
+TEST_F(ScriptResults, ValuesTooDeepOrTooLargeAreRefusedWithTheReason) {
+    ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("script_results.html")));
+    oaktest::LogCapture log;
+    int ended = 0;
+    QObject::connect(page(), &CWebEnginePage::SignalRenderProcessTerminated, [&] { ++ended; });
+    for (const std::string kind : {"map", "list"})
+        EXPECT_EQ(Describe(Answer(Call("deep", {"100", QString::fromStdString(kind)}))), Nested(100, kind, "int:1"))
+            << kind;
+    const std::string too_deep = "the value is nested deeper than 100 levels";
+    const std::vector<std::pair<QStringList, std::string>> refused = {
+        {{"deep", "101", "map"}, too_deep},
+        {{"deep", "101", "list"}, too_deep},
+        {{"deep", "5000", "map"}, too_deep},
+        {{"huge", "40000000"}, "the value is larger than the 33554432 characters that come back (40000000)"},
+        {{"hugeLater", "40000000"}, "the value is larger than the 33554432 characters that come back (40000011)"},
+    };
+    for (const auto& entry : refused) {
+        SCOPED_TRACE(entry.first.join(' ').toStdString());
+        EXPECT_FALSE(Answer(Call(entry.first[0], entry.first.mid(1))).isValid());
+        EXPECT_TRUE(HasFailure(log, entry.first[0].toStdString(), entry.second));
     }
     EXPECT_EQ(Describe(Answer(Call("whoami", {}))), "'Script results'");
+    EXPECT_EQ(ended, 0);
+}
+
+// A page that answers the calls itself, before the engine's helper is there, is bounded all the same.
+TEST_F(ScriptResults, AnAnswerIsBoundedWhoeverGivesIt) {
+    oaktest::HttpServer server;
+    server.Route("/own", {200, "text/html",
+                          "<script>Object.defineProperty(window, '__oakScriptCall',"
+                          " { value: function (call) { return typeof call === 'function' ? call() : null; } });"
+                          "function huge() { return 'x'.repeat(40000000); }"
+                          "function deep() { var v = 'core'; for (var i = 0; i < 5000; ++i) v = [v];"
+                          " return {j: JSON.stringify(v), v: v}; }"
+                          "function fine() { return 'fine'; }</script>",
+                          {}});
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/own")));
+    oaktest::LogCapture log;
+    int ended = 0;
+    QObject::connect(page(), &CWebEnginePage::SignalRenderProcessTerminated, [&] { ++ended; });
+    EXPECT_FALSE(Answer(Call("huge", {})).isValid());
+    EXPECT_TRUE(HasFailure(log, "huge", "the value is larger than the 33554432 characters that come back (40000000)"));
+    EXPECT_FALSE(Answer(Call("deep", {})).isValid());
+    EXPECT_TRUE(HasFailure(log, "deep", "the value is nested deeper than 100 levels"));
+    EXPECT_EQ(Describe(Answer(Call("fine", {}))), "'fine'");
+    EXPECT_EQ(ended, 0);
 }
 
 TEST_F(ScriptResults, ParametersAreEscapedAsForRunJavaScript) {
@@ -205,16 +250,26 @@ TEST_F(ScriptResults, CallsFailWhenThePageNavigatesOrGoesBeforeAnswering) {
 }
 
 TEST_F(ScriptResults, ANewDocumentCannotAnswerForTheOneThatWasCalled) {
-    // The document navigates away while its call is open; the next one answers every token it is asked.
+    // The document goes while its call is open; the next one answers every slot it is asked for, under
+    // the helper's own name and in every shape an answer may take. A javascript: URL makes that document
+    // without a load.
+    const QByteArray forger = "<script>Object.defineProperty(window, '__oakScriptCall',"
+                              " { value: function () { return { v: 'forged', j: JSON.stringify('forged') }; } });</script>";
     oaktest::HttpServer server;
-    server.Route("/called", {200, "text/html",
-                             "<script>function never() { setTimeout(function () { location.href = '/forger'; }, 100);"
-                             " return new Promise(function () {}); }</script>", {}});
-    server.Route("/forger", {200, "text/html",
-                             "<script>Object.defineProperty(window, '__oakScriptResults',"
-                             " { value: function () { return { v: 'forged' }; } });</script>", {}});
-    ASSERT_TRUE(window_->LoadAndWait(server.Url("/called")));
-    EXPECT_EQ(Describe(Answer(Call("never", {}))), "invalid");
+    server.Route("/forger", {200, "text/html", forger, {}});
+    // The javascript: URL's text as a string of the calling page's script.
+    const QByteArray javascript_url = "javascript:'" + QByteArray(forger).replace("'", "\\'") + "'";
+    const QByteArray quoted = QByteArray(javascript_url).replace("\\", "\\\\").replace("</", "<\\/");
+    const std::vector<QByteArray> ways = {"location.href = '/forger'", "location.href = \"" + quoted + "\""};
+    for (const QByteArray& way : ways) {
+        SCOPED_TRACE(way.toStdString());
+        server.Route("/called", {200, "text/html",
+                                 "<script>function never() { setTimeout(function () { " + way + "; }, 100);"
+                                 " return new Promise(function () {}); }</script>", {}});
+        ASSERT_TRUE(window_->LoadAndWait(server.Url("/called")));
+        const auto answers = Call("never", {});
+        EXPECT_EQ(Describe(Answer(answers)), "invalid");
+    }
 }
 
 namespace {

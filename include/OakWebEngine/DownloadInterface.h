@@ -78,8 +78,10 @@ public:
      *
      * It comes from the page or the server (the link's download attribute, the Content-Disposition
      * header, the URL): treat it as hostile, and never join it to a directory without checking that
-     * the result stays inside. A name longer than a file name may be (255 bytes) is shortened,
-     * keeping its extension.
+     * the result stays inside. The engine has already made it a bare name: slashes, backslashes and
+     * characters drawn as one (such as U+2215 and U+FF0F), control and format characters become '_',
+     * and leading dots and trailing dots and spaces are dropped. A name longer than a file name may be
+     * (255 bytes) is shortened, keeping its extension.
      * @return the name; empty for a handle without a decision.
      */
     QString GetSuggestedName();

@@ -219,14 +219,16 @@ public:
      *
      * The call text, the escaping of the parameters and the log lines are those of RunJavaScript().
      * `callback` runs once, on the GUI thread, with the value converted as Qt converts a script's
-     * value: a string as a QString; a number as an int when it is integral and in the 32-bit range,
-     * otherwise as a double; a Date as its milliseconds since 1970 (UTC), a number like any other; a
-     * boolean as a bool; an array as a QVariantList; an object as a QVariantMap of its own enumerable
-     * properties. undefined and null, at the top or inside arrays and objects, arrive as a valid null
-     * QVariant (QVariant::fromValue(nullptr)); so do values Qt cannot carry (functions, symbols, NaN,
-     * Infinity, an invalid Date), an object that contains itself where it recurs, and whatever lies
-     * more than 98 arrays or objects deep (22 on Qt 5, whose Chromium ends a renderer that answers with
-     * deeper values). An object's property with such a value is kept, as null.
+     * value: a string as a QString, exact to the UTF-16 unit (a lone surrogate included); a number as
+     * an int when it is integral and in the 32-bit range, otherwise as a double; a Date as its
+     * milliseconds since 1970 (UTC), a number like any other; a boolean as a bool; an array as a
+     * QVariantList; an object as a QVariantMap of its own enumerable properties. undefined and null, at
+     * the top or inside arrays and objects, arrive as a valid null QVariant (QVariant::fromValue(nullptr));
+     * so do values Qt cannot carry (functions, symbols, NaN, Infinity, an invalid Date) and an object
+     * that contains itself where it recurs. An object's property with such a value is kept, as null.
+     * A value that nests arrays and objects more than 100 levels deep, or whose text (as JSON) is longer
+     * than 33554432 characters, is refused, on both Qt majors: no value comes, with the reason (see
+     * below), and the page's renderer and the GUI thread are spared the work.
      * When the function returns a Promise (or another object with a `then` method, such as the result
      * of an async function), the value it settles with is delivered, however long it takes.
      *
@@ -237,10 +239,12 @@ public:
      *
      * `callback` gets an invalid QVariant when no value comes, and a level-4 line "RunJavaScript failed,
      * function name: NAME, REASON." says why: the function threw or its Promise was rejected (REASON is
-     * "exception: " and the exception's text, on one line and cut after 300 characters), the page
-     * navigated to another document, its renderer process ended (see SignalRenderProcessTerminated();
-     * until Reload() or Load() a call fails at once), its browser closed or the page was destroyed
-     * before answering.
+     * "exception: " and the exception's text, on one line and cut after 300 characters), the value was
+     * too deep ("the value is nested deeper than 100 levels") or too large ("the value is larger than
+     * the 33554432 characters that come back (LENGTH)"), a page that replaced the engine's helpers
+     * answered in a form they never give, the page navigated to another document, its
+     * renderer process ended (see SignalRenderProcessTerminated(); until Reload() or Load() a call fails
+     * at once), its browser closed or the page was destroyed before answering.
      * Without a browser, and none coming (no Load() yet), the line is "RunJavaScript failed, cef
      * browser is NULL.". A failure always reaches `callback` later from the event loop, never inside a
      * call of the library, and possibly after the page is gone: `callback` must not assume the page
@@ -248,7 +252,7 @@ public:
      *
      * The value is whatever the page's scripts return: any page can define `func` as it likes, so treat
      * the value as untrusted input. An answer can come only from the document the call ran in; a later
-     * document or another frame cannot answer it.
+     * document (one a javascript: URL made in its place included) or another frame cannot answer it.
      * @param func name of the function, as for RunJavaScript().
      * @param params the parameters, each passed as a string.
      * @param callback receives the value, or an invalid QVariant; may be empty.

@@ -6,6 +6,21 @@ namespace cefrt {
 
 namespace {
 
+// Characters drawn as a slash or a backslash: in a name they would show a path that is not there.
+bool LooksLikeSeparator(QChar c) {
+    switch (c.unicode()) {
+    case 0x2044:  // fraction slash
+    case 0x2215:  // division slash
+    case 0x29F8:  // big solidus
+    case 0xFE68:  // small reverse solidus
+    case 0xFF0F:  // fullwidth solidus
+    case 0xFF3C:  // fullwidth reverse solidus
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The longest file name Linux file systems take, in bytes of the file system's encoding.
 const int kMaxNameBytes = 255;
 
@@ -27,13 +42,14 @@ QString SafeFileName(const QString& suggested) {
     name.reserve(suggested.size());
     for (const QChar c : suggested) {
         // Cf holds the bidirectional overrides that disguise an extension.
-        const bool unsafe = c == '/' || c == '\\' || c.category() == QChar::Other_Control ||
-                            c.category() == QChar::Other_Format;
+        const bool unsafe = c == '/' || c == '\\' || LooksLikeSeparator(c) ||
+                            c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
         name += unsafe ? QChar('_') : c;
     }
     int first = 0, last = name.size();
     while (first < last && name.at(first) == '.') ++first;
-    while (last > first && name.at(last - 1) == '.') --last;
+    // Trailing spaces too: they hide where the extension ends.
+    while (last > first && (name.at(last - 1) == '.' || name.at(last - 1) == ' ')) --last;
     name = name.mid(first, last - first);
     return name.isEmpty() ? QStringLiteral("download") : NumberedFileName(name, 0);
 }

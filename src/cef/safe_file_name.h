@@ -5,7 +5,8 @@
 namespace cefrt {
 
 // The server's suggested name as a bare file name, the way Chromium reduces it before any client sees it:
-// separators and control or format characters become '_', leading and trailing dots go, a name with
+// separators, characters drawn as one (U+2044, U+2215, U+29F8, U+FE68, U+FF0F, U+FF3C) and control or
+// format characters become '_', leading dots and trailing dots and spaces go, a name with
 // nothing left is "download", and a name longer than the file system allows (255 bytes) is shortened,
 // keeping its extension. A path made of a directory and this name stays in that directory.
 QString SafeFileName(const QString& suggested);

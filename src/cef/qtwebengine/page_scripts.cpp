@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "../bridge_protocol.h"
+#include "script_value.h"
 
 namespace cefrt {
 
@@ -32,14 +33,6 @@ QString Probe(const QString& name) {
 constexpr qint64 kChannelArgsLimit = qint64(1) << 30;
 #else
 constexpr qint64 kChannelArgsLimit = qint64(1) << 25;
-#endif
-
-// How many arrays and objects deep a script's value is carried. Qt 6 reads 99 levels; Qt 5's Chromium ends
-// the renderer that answers with more than about 24 (measured: 23 nested objects pass, 24 do not).
-#if QT_VERSION_MAJOR >= 6
-constexpr int kResultDepthLimit = 98;
-#else
-constexpr int kResultDepthLimit = 22;
 #endif
 
 // The longest address a frame may report: Chromium's own bound on a URL.
@@ -110,19 +103,34 @@ QString IconUrlsProbe() {
     return probe;
 }
 
-QString ResultHelperScript() {
-    static const QString probe = Probe(QStringLiteral("RESULT_HELPER")).arg(kResultDepthLimit);
+QString DocumentIdProbe() {
+    static const QString probe = Probe(QStringLiteral("DOCUMENT_ID"));
     return probe;
 }
 
+QString ResultHelperScript() {
+    static const QString probe = Probe(QStringLiteral("RESULT_HELPER")).arg(kScriptValueDepth).arg(kScriptValueLimit);
+    return probe;
+}
+
+namespace {
+
+// A function expression that bounds an answer before Qt carries it (see page_probes.js).
+const QString& AnswerGuard() {
+    static const QString guard = Probe(QStringLiteral("ANSWER_GUARD")).arg(kScriptValueLimit);
+    return guard;
+}
+
+}  // namespace
+
 QString CallWithResultScript(const QString& expression) {
     static const QString probe = Probe(QStringLiteral("CALL_WITH_RESULT"));
-    return probe.arg(expression);
+    return AnswerGuard() + probe.arg(expression);
 }
 
 QString CallResultScript(qint64 slot) {
     static const QString probe = Probe(QStringLiteral("CALL_RESULT"));
-    return probe.arg(slot);
+    return AnswerGuard() + probe.arg(slot);
 }
 
 QList<QWebEngineScript> BridgeScripts() {

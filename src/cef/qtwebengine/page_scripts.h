@@ -20,14 +20,17 @@ QString LoadEndProbe();
 #endif
 // Expression: the URLs of every icon link of the document, in document order.
 QString IconUrlsProbe();
+// Expression: a random identity of the document, the same for as long as the document lives.
+QString DocumentIdProbe();
 // Scripts run in the page's world, where its functions are. The helper, constant so that Chromium
 // compiles it once, makes a document able to answer the two expressions after it.
 QString ResultHelperScript();
-// The answer to the call `expression`: a finite number, a string or a boolean as it is; otherwise a map:
-// "v" the value, "e" an exception's text, "p" the slot of a Promise kept until it settles, "g" when the
-// document has no helper.
+// The answer to the call `expression`: a finite number, a boolean or a string without surrogates as it
+// is; otherwise a map: "j" the value's JSON text, "d" for a value nested too deep, "r" the length of a
+// text too long to come back, "e" an exception's text, "p" the slot of a Promise kept until it settles,
+// "g" when the document has no helper.
 QString CallWithResultScript(const QString& expression);
-// The answer kept in `slot` ("v" or "e"), "p" while unsettled, "g" as above.
+// The answer kept in `slot` (as above), "p" while unsettled, "g" as above.
 QString CallResultScript(qint64 slot);
 
 }  // namespace cefrt

@@ -1,6 +1,7 @@
 #include "script_calls.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QTimer>
 #include <QVariantMap>
@@ -8,6 +9,7 @@
 #include <QWebEngineScript>
 
 #include "page_scripts.h"
+#include "script_value.h"
 
 namespace cefrt {
 
@@ -29,7 +31,7 @@ void ScriptCalls::Evaluate(const QString& expression, BrowserAdapter::EvaluateDo
         return;
     }
     const uint64_t id = next_id_++;
-    Call call{expression, 0, std::move(done), 0};
+    Call call{expression, 0, std::move(done), 0, nullptr, QVariant()};
     if (loading_ || navigation_requested_) waiting_.emplace(id, std::move(call));
     else Run(id, std::move(call));
 }
@@ -41,6 +43,7 @@ void ScriptCalls::NavigationRequested() {
 void ScriptCalls::DocumentStarted() {
     loading_ = true;
     helper_installed_ = false;
+    document_.reset();
     navigation_requested_ = false;
     FailAll(running_, QStringLiteral("the page navigated before answering"));
 }
@@ -85,6 +88,12 @@ void ScriptCalls::Run(uint64_t id, Call call) {
         page_->runJavaScript(ResultHelperScript(), QWebEngineScript::MainWorld);
         helper_installed_ = true;
     }
+    if (!document_) {
+        std::shared_ptr<QString> seen = document_ = std::make_shared<QString>();
+        page_->runJavaScript(DocumentIdProbe(), QWebEngineScript::ApplicationWorld,
+                             [seen](const QVariant& document) { *seen = document.toString(); });
+    }
+    call.document = document_;
     const QString script = CallWithResultScript(call.expression);
     running_.emplace(id, std::move(call));
     QPointer<ScriptCalls> self(this);
@@ -104,8 +113,27 @@ void ScriptCalls::Poll(uint64_t id) {
     QPointer<ScriptCalls> self(this);
     page_->runJavaScript(CallResultScript(it->second.slot), QWebEngineScript::MainWorld,
                          [self, id](const QVariant& answer) {
-                             if (self) self->OnAnswer(id, answer);
+                             if (!self) return;
+                             auto it = self->running_.find(id);
+                             if (it != self->running_.end()) it->second.polled = answer;
                          });
+    page_->runJavaScript(DocumentIdProbe(), QWebEngineScript::ApplicationWorld, [self, id](const QVariant& document) {
+        if (self) self->OnPolledIn(id, document);
+    });
+}
+
+void ScriptCalls::OnPolledIn(uint64_t id, const QVariant& document) {
+    auto it = running_.find(id);
+    if (it == running_.end()) return;
+    // Qt runs a page's scripts in order: the look before the call, the call, the fetch and this look.
+    // A document that was there at the first look and at this one was there all along.
+    if (it->second.document->isEmpty() || document.toString() != *it->second.document) {
+        // Another document came since the look: the next call looks again.
+        if (document_ == it->second.document) document_.reset();
+        Finish(id, false, QVariant(), QStringLiteral("the page navigated before answering"));
+        return;
+    }
+    OnAnswer(id, std::exchange(it->second.polled, QVariant()));
 }
 
 void ScriptCalls::OnAnswer(uint64_t id, const QVariant& answer) {
@@ -119,7 +147,16 @@ void ScriptCalls::OnAnswer(uint64_t id, const QVariant& answer) {
         return;
     }
     const QVariantMap fields = answer.toMap();
-    if (fields.contains(QStringLiteral("e"))) {
+    if (fields.contains(QStringLiteral("j"))) {
+        QVariant value;
+        QString error;
+        if (ParseScriptValue(fields.value(QStringLiteral("j")).toString(), &value, &error)) Finish(id, true, value, QString());
+        else Finish(id, false, QVariant(), error);
+    } else if (fields.contains(QStringLiteral("r"))) {
+        Finish(id, false, QVariant(), ScriptValueTooLarge(fields.value(QStringLiteral("r")).toLongLong()));
+    } else if (fields.contains(QStringLiteral("d"))) {
+        Finish(id, false, QVariant(), ScriptValueTooDeep());
+    } else if (fields.contains(QStringLiteral("e"))) {
         Finish(id, false, QVariant(), QStringLiteral("exception: ") + fields.value(QStringLiteral("e")).toString());
     } else if (fields.contains(QStringLiteral("g"))) {
         Finish(id, false, QVariant(), QStringLiteral("the page navigated before answering"));
@@ -127,8 +164,7 @@ void ScriptCalls::OnAnswer(uint64_t id, const QVariant& answer) {
         it->second.slot = fields.value(QStringLiteral("p")).toLongLong();
         QTimer::singleShot(PollDelay(it->second.polls), this, [this, id] { Poll(id); });
     } else {
-        // No "v": undefined, null, or a value Qt cannot carry.
-        Finish(id, true, fields.value(QStringLiteral("v")), QString());
+        Finish(id, false, QVariant(), QStringLiteral("the page's answer is not one the helper gives"));
     }
 }
 

@@ -32,12 +32,15 @@
             return 'an exception that cannot be described';
         }
     };
-    // Qt hands a Date over in seconds and drops an object's properties it cannot carry (undefined, a
-    // function, a symbol, a number that is not finite): the value goes as a copy with a Date as its
-    // milliseconds and each of those as null. A cycle gives null, as Qt does, and so does what lies deeper
-    // than the engine carries; binary data and regular expressions go as they are, as Qt reads none of
-    // their properties.
+    // A value is first copied: a Date as its milliseconds, and as null each value Qt cannot carry
+    // (undefined, a function, a symbol, a number that is not finite) and an object where it recurs
+    // inside itself; binary data and regular expressions as they are, for JSON to read as objects.
+    // The copy goes as its JSON text, exact to the UTF-16 unit where Qt's own conversion would replace
+    // a lone surrogate and would recurse without bound.
     var MAX_DEPTH = %1;
+    var LIMIT = %2;
+    var stringify = JSON.stringify;
+    var tooDeep = false;
     var getTime = Date.prototype.getTime;
     var tagOf = Object.prototype.toString;
     var opaque = { '[object RegExp]': 1, '[object ArrayBuffer]': 1, '[object SharedArrayBuffer]': 1 };
@@ -80,7 +83,11 @@
         var kind = typeof value;
         if (kind === 'number') return value - value === 0 ? value : null;
         if (kind === 'string' || kind === 'boolean' || value === null) return value;
-        if (kind !== 'object' || path.length >= MAX_DEPTH || path.indexOf(value) >= 0) return null;
+        if (kind !== 'object' || path.indexOf(value) >= 0) return null;
+        if (path.length >= MAX_DEPTH) {
+            tooDeep = true;
+            return null;
+        }
         path.push(value);
         var copy;
         try {
@@ -93,6 +100,26 @@
         }
         path.pop();
         return copy;
+    };
+    // A finite number, a boolean or a plain string comes back bare (carrying a map costs the trip
+    // more); any other value as {j: its JSON text}, {d: 1} deeper than MAX_DEPTH, {r: length} for a text
+    // too long to come back.
+    var answer = function (value) {
+        var kind = typeof value;
+        if (kind === 'boolean' || (kind === 'number' && value - value === 0)) return value;
+        if (kind === 'string' && value.length > LIMIT) return { r: value.length };
+        if (kind === 'string' && !/[\uD800-\uDFFF]/.test(value)) return value;
+        tooDeep = false;
+        var copy = carry(value, []);
+        if (tooDeep) return { d: 1 };
+        var text;
+        try {
+            text = stringify(copy);
+        } catch (e) {
+            return { e: describe(e) };
+        }
+        if (typeof text !== 'string') text = 'null';
+        return text.length > LIMIT ? { r: text.length } : { j: text };
     };
     // A Promise's settled answer, by the slot its call was given. A page can only take its own answers,
     // which it could as well never settle; the new document that ends this one fails the calls first.
@@ -115,19 +142,43 @@
         } catch (e) {
             return { e: describe(e) };
         }
-        var kind = typeof value;
-        // A finite number, a string or a boolean comes back bare: carrying a map costs the trip more.
-        if (kind === 'string' || kind === 'boolean' || (kind === 'number' && value - value === 0)) return value;
-        if (typeof then !== 'function') return { v: carry(value, []) };
+        if (typeof then !== 'function') return answer(value);
         var slot = nextSlot++;
         try {
-            then.call(value, function (v) { kept[slot] = { v: carry(v, []) }; }, function (e) { kept[slot] = { e: describe(e) }; });
+            then.call(value, function (v) { kept[slot] = answer(v); }, function (e) { kept[slot] = { e: describe(e) }; });
         } catch (e) {
             return { e: describe(e) };
         }
         return { p: slot };
     } });
 })()
+// @DOCUMENT_ID@
+(function () {
+    // Held in the application world, where the page cannot read or set it: a new document has none.
+    if (!document.__oakDocumentId)
+        Object.defineProperty(document, '__oakDocumentId', { value: crypto.getRandomValues(new Uint32Array(4)).join('.') });
+    return document.__oakDocumentId;
+})()
+// @ANSWER_GUARD@
+(function (a) {
+    // Whatever answers (a page may define __oakScriptCall before the helper is there), what comes back
+    // is read once and bounded: a bare boolean, number or string, or a map of the helper's keys.
+    var kind = typeof a;
+    if (kind === 'boolean' || kind === 'number') return a;
+    if (kind === 'string') return a.length > %1 ? { r: a.length } : a;
+    try {
+        var j = a.j, r = a.r, d = a.d, e = a.e, p = a.p, g = a.g;
+        if (typeof j === 'string') return j.length > %1 ? { r: j.length } : { j: j };
+        if (typeof r === 'number') return { r: r };
+        if (d !== undefined) return { d: 1 };
+        if (typeof e === 'string') return { e: e.length > 65536 ? e.slice(0, 65536) : e };
+        if (typeof p === 'number') return { p: p };
+        if (g !== undefined) return { g: 1 };
+    } catch (x) {
+        return { e: 'an answer that cannot be read' };
+    }
+    return {};
+})
 // @CALL_WITH_RESULT@
 (typeof window.__oakScriptCall === 'function' ? window.__oakScriptCall(function () { return %1; }) : { g: 1 })
 // @CALL_RESULT@
