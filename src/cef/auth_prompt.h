@@ -6,18 +6,10 @@
 
 #include <QString>
 
+#include "browser_adapter_client.h"
 #include "browser_impl.h"
 
 namespace cefrt {
-
-// What a server or proxy asking for credentials says about itself.
-struct AuthChallenge {
-    QString url;
-    bool is_proxy = false;
-    QString host;
-    int port = 0;
-    QString realm;
-};
 
 // Asks the browser's client for the credentials of challenge `challenge_id` (GUI thread); a client without a
 // request handler, or one that does not take it, cancels it. The answer comes back through

@@ -21,10 +21,10 @@ class QWidget;
 
 namespace cefrt {
 
-class BrowserImpl;
+class BrowserAdapterClient;
 
 // The engine's half of one browser, as the core sees it: commands go down through it, and events come up
-// as the CEF handler calls of the browser's client. Every call is made on the GUI thread.
+// through the browser's BrowserAdapterClient. Every call is made on the GUI thread.
 class BrowserAdapter {
 public:
     virtual ~BrowserAdapter() = default;
@@ -44,7 +44,7 @@ public:
     // runs once: ok with the value (a Promise's settled value), or not ok with the reason.
     using EvaluateDone = std::function<void(bool ok, const QVariant& value, const QString& error)>;
     virtual void Evaluate(const QString& expression, EvaluateDone done) = 0;
-    // The page's zoom factor; the adapter keeps BrowserState::zoom_factor to what the page shows.
+    // The page's zoom factor; the adapter reports what the page shows (BrowserAdapterClient::ZoomFactorChange).
     virtual void SetZoomFactor(double zoom_factor) = 0;
     // Find in page; every request is answered with CefFindHandler::OnFindResult.
     virtual void Find(const QString& text, bool forward, bool match_case) = 0;
@@ -64,8 +64,9 @@ public:
     virtual void AnswerAuthentication(uint64_t challenge_id, bool ok, const QString& user, const QString& password) = 0;
     // Destroys the window with its page; the client hears OnBeforeClose. Safe to call twice.
     virtual void Close() = 0;
-    // The developer tools of the page; the adapter keeps BrowserState::devtools_open to whether they are open.
-    virtual void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
+    // The developer tools of the page, as the browser `tools`; the adapter reports whether they are open
+    // (BrowserAdapterClient::DevToolsChanged).
+    virtual void ShowDevTools(CefRefPtr<BrowserAdapterClient> tools, QWidget* parent, const QRect& geometry,
                               const CefBrowserSettings& settings) = 0;
     virtual void CloseDevTools() = 0;
 };
@@ -88,9 +89,9 @@ namespace engine {
 void RegisterSchemes(const QList<CustomScheme>& schemes);
 // Before any engine object exists: Chromium's switches and the subprocess it starts.
 void ConfigureProcess(const QStringList& chromium_flags, const QString& subprocess_path);
-// Makes the window, view and page of `browser` under `parent` (null: a top-level window); GUI thread.
-// The adapter stays owned by the engine until it closes.
-BrowserAdapter* CreateBrowser(CefRefPtr<BrowserImpl> browser, QWidget* parent, const QRect& geometry,
+// Makes the window, view and page of the browser whose events `client` hears, under `parent` (null: a
+// top-level window); GUI thread. The adapter stays owned by the engine until it closes.
+BrowserAdapter* CreateBrowser(CefRefPtr<BrowserAdapterClient> client, QWidget* parent, const QRect& geometry,
                               const CefBrowserSettings& settings);
 // Closes every browser and releases the engine's profile; GUI thread.
 void Shutdown();

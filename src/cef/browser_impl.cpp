@@ -8,7 +8,7 @@
 #include <platform/Pixels.h>
 
 #include "browser_adapter.h"
-#include "client_calls.h"
+#include "browser_events.h"
 #include "cef_qstring.h"
 #include "cef_qvariant.h"
 #include "runtime.h"
@@ -244,7 +244,7 @@ void BrowserImpl::ShowDevTools(const CefWindowInfo& window_info, CefRefPtr<CefCl
         if (!state->adapter) return;
         QWidget* parent = QWidget::find(window_info.parent_window);
         const QRect geometry = platform::ToLogicalPixels(parent, QRect(window_info.x, window_info.y, window_info.width, window_info.height));
-        state->adapter->ShowDevTools(new BrowserImpl(tools_client), parent, geometry, settings);
+        state->adapter->ShowDevTools(NewBrowserEvents(new BrowserImpl(tools_client)), parent, geometry, settings);
     });
 }
 
@@ -293,10 +293,10 @@ bool BrowserImpl::Create(const CefWindowInfo& window_info, CefRefPtr<CefClient> 
             return;
         }
         const QRect geometry = platform::ToLogicalPixels(parent, QRect(window_info.x, window_info.y, window_info.width, window_info.height));
-        BrowserAdapter* adapter = engine::CreateBrowser(browser, parent, geometry, settings);
+        CefRefPtr<BrowserAdapterClient> events = NewBrowserEvents(browser);
+        BrowserAdapter* adapter = engine::CreateBrowser(events, parent, geometry, settings);
         if (!adapter) return;
-        NotifyClient(browser, &CefClient::GetLifeSpanHandler,
-                     [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnAfterCreated(b.get()); });
+        events->AfterCreated();
         // The window shows once the GUI work that OnAfterCreated queued has run (a host sizes the window
         // there): Chromium pays dearly for a resize of a view it has shown. Queued before the navigation
         // starts, so that the show is queued on the GUI thread before this turn ends and comes before the

@@ -16,7 +16,7 @@ class BrowserAdapter;
 class BrowserImpl;
 
 
-// State that any thread may query; the GUI side keeps it current.
+// State that any thread may query; BrowserEvents keeps it current, as the adapter reports.
 struct BrowserState {
     std::mutex mutex;
     int id = 0;
@@ -28,7 +28,7 @@ struct BrowserState {
     CefRefPtr<CefClient> client;
     BrowserAdapter* adapter = nullptr;  // GUI thread only; cleared when the browser closes
     BrowserImpl* browser = nullptr;  // cleared when the browser object goes
-    bool devtools_open = false;  // the adapter keeps it
+    bool devtools_open = false;
     double zoom_factor = 1.0;
 };
 

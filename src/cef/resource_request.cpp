@@ -2,6 +2,7 @@
 
 #include <OakBase/VrexFormatLog.h>
 
+#include "browser_impl.h"
 #include "cef_qstring.h"
 #include "runtime.h"
 
@@ -68,6 +69,10 @@ bool BeforeResourceLoad(CefRefPtr<BrowserImpl> browser, CefRefPtr<RequestImpl> r
                                                           ToCef(initiator), disable_default_handling);
     }
     return !handler || handler->OnBeforeResourceLoad(browser.get(), nullptr, request.get()) != RV_CANCEL;
+}
+
+bool BeforeResourceLoad(CefRefPtr<RequestImpl> request, const QString& initiator) {
+    return BeforeResourceLoad(nullptr, std::move(request), initiator);
 }
 
 void RequestContextImpl::SetHandler(CefRefPtr<CefRequestContextHandler> handler) {

@@ -4,11 +4,12 @@
 
 #include <QString>
 
-#include "browser_impl.h"
 #include "cef/cef_request.h"
 #include "header_map.h"
 
 namespace cefrt {
+
+class BrowserImpl;
 
 // One request as the engine describes it, and what the handlers made of it (GUI thread). A request
 // about to start keeps its method (`method_fixed`); one that CefRequest::Create() made is filled in.
@@ -41,6 +42,8 @@ public:
 // Asks the global context's resource request handler (`browser` null) or that of `browser`'s client;
 // false: the request is to be blocked. GUI thread.
 bool BeforeResourceLoad(CefRefPtr<BrowserImpl> browser, CefRefPtr<RequestImpl> request, const QString& initiator);
+// The global context's alone.
+bool BeforeResourceLoad(CefRefPtr<RequestImpl> request, const QString& initiator);
 
 class RequestContextImpl : public CefRequestContext {
 public:

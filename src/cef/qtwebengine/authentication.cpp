@@ -2,7 +2,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "../auth_prompt.h"
 #include "../runtime.h"
 #include "browser_view.h"
 #include "web_page.h"
@@ -49,7 +48,7 @@ void BrowserView::Authenticate(const QUrl& url, QAuthenticator* authenticator, c
     challenge.host = challenge.is_proxy ? proxy_host : url.host();
     challenge.port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
     challenge.realm = authenticator->realm();
-    AskAuthCredentials(browser_, id, challenge);
+    client_->AuthenticationRequired(id, challenge);
     if (!wait->answered) {
         QEventLoop loop;
         wait->loop = &loop;

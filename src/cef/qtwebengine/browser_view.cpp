@@ -15,9 +15,9 @@
 
 namespace cefrt {
 
-BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const QRect& geometry,
+BrowserView::BrowserView(CefRefPtr<BrowserAdapterClient> client, QWidget* parent, const QRect& geometry,
                          const CefBrowserSettings& settings, OakWebPage* inspected)
-    : browser_(browser), inspected_(inspected) {
+    : client_(client), inspected_(inspected) {
     CEFRT_REQUIRE_GUI_THREAD();
     Engine& engine = Engine::Get();
     engine.views.insert(this);
@@ -44,7 +44,7 @@ BrowserView::BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const 
     ConnectRendererEvents();
     ConnectPermissionEvents();
     ConnectAuthEvents();
-    if (!inspected_) page_->setUrlRequestInterceptor(new RequestInterceptor(browser_, page_));
+    if (!inspected_) page_->setUrlRequestInterceptor(new RequestInterceptor(client_, page_));
     connect(host_, &QObject::destroyed, this, [this] {
         // The parent window went first: the view and page went with it.
         view_ = nullptr;
@@ -68,11 +68,7 @@ void BrowserView::MakeWindows(QWidget* parent) {
     const QRect inside(QPoint(), host_->size());
     frame_window_ = std::make_unique<platform::StandInWindow>(host_window, view_->parentWidget(), inside);
     input_window_ = std::make_unique<platform::StandInWindow>(frame_window_->handle(), view_, inside);
-    {
-        std::lock_guard<std::mutex> lock(browser_->state()->mutex);
-        browser_->state()->host_window = host_window;
-        browser_->state()->adapter = this;
-    }
+    client_->Attached(this, host_window);
     platform::FlushWindowSystem();
 }
 
@@ -144,18 +140,11 @@ void BrowserView::Finish() {
     calls_->Close();
     if (printer_) printer_->Close(nullptr);
     printer_ = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(browser_->state()->mutex);
-        browser_->state()->closed = true;
-        browser_->state()->is_loading = false;
-        browser_->state()->adapter = nullptr;
-    }
     Engine::Get().views.erase(this);
     input_window_.reset();
     frame_window_.reset();
     host_window_.reset();
-    Notify<CefLifeSpanHandler>(&CefClient::GetLifeSpanHandler,
-                               [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnBeforeClose(b.get()); });
+    client_->Closed();
     deleteLater();
 }
 
@@ -194,7 +183,7 @@ void BrowserView::PrintToPdf(const QPageLayout& layout, std::function<void(const
     printer_->Print(layout, std::move(done));
 }
 
-void BrowserView::ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
+void BrowserView::ShowDevTools(CefRefPtr<BrowserAdapterClient> tools, QWidget* parent, const QRect& geometry,
                                const CefBrowserSettings& settings) {
     CEFRT_REQUIRE_GUI_THREAD();
     if (!page_) return;
@@ -206,17 +195,11 @@ void BrowserView::ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, co
         return;
     }
     devtools_ = new BrowserView(tools, parent, geometry, settings, page_);
-    SetDevToolsOpen(true);
-    connect(devtools_, &QObject::destroyed, this, [this] { SetDevToolsOpen(false); });
-    NotifyClient(tools, &CefClient::GetLifeSpanHandler,
-                 [](CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) { h->OnAfterCreated(b.get()); });
+    client_->DevToolsChanged(true);
+    connect(devtools_, &QObject::destroyed, this, [this] { client_->DevToolsChanged(false); });
+    tools->AfterCreated();
     devtools_->Start(QUrl());
     devtools_->Show();
-}
-
-void BrowserView::SetDevToolsOpen(bool open) {
-    std::lock_guard<std::mutex> lock(browser_->state()->mutex);
-    browser_->state()->devtools_open = open;
 }
 
 void BrowserView::CloseDevTools() {

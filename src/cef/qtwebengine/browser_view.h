@@ -16,8 +16,8 @@
 #include <platform/Windows.h>
 
 #include "../browser_adapter.h"
-#include "../browser_impl.h"
-#include "../client_calls.h"
+#include "../browser_adapter_client.h"
+#include "../runtime.h"
 
 class QAuthenticator;
 class QKeyEvent;
@@ -42,7 +42,7 @@ class BrowserView : public QObject, public BrowserAdapter {
     Q_OBJECT
 public:
     // With `inspected`, the view shows the developer tools of that page.
-    BrowserView(CefRefPtr<BrowserImpl> browser, QWidget* parent, const QRect& geometry,
+    BrowserView(CefRefPtr<BrowserAdapterClient> client, QWidget* parent, const QRect& geometry,
                 const CefBrowserSettings& settings, OakWebPage* inspected = nullptr);
     ~BrowserView() override;
 
@@ -65,12 +65,13 @@ public:
     void AnswerPermission(uint64_t prompt_id, bool granted) override;
     void AnswerCertificateError(uint64_t error_id, bool allow) override;
     void AnswerAuthentication(uint64_t challenge_id, bool ok, const QString& user, const QString& password) override;
-    void ShowDevTools(CefRefPtr<BrowserImpl> tools, QWidget* parent, const QRect& geometry,
+    void ShowDevTools(CefRefPtr<BrowserAdapterClient> tools, QWidget* parent, const QRect& geometry,
                       const CefBrowserSettings& settings) override;
     void CloseDevTools() override;
 
     OakWebPage* page() const { return page_; }
-    CefRefPtr<BrowserImpl> browser() const { return browser_; }
+    // The core's half of the browser, which hears its events.
+    CefRefPtr<BrowserAdapterClient> client() const { return client_; }
 
     // Called by the view and page classes.
     void OnConsoleMessage(int level, const QString& message, int line, const QString& source);
@@ -86,7 +87,6 @@ protected:
 
 private:
     void Finish();
-    void SetDevToolsOpen(bool open);
     void ConnectLoadEvents();
     void ConnectRendererEvents();
     void ConnectPermissionEvents();
@@ -129,7 +129,7 @@ private:
     bool DeliverBridgeMessage(const QString& header, const QString& args);
     void ReportIcons();
     void ConnectPageTools();
-    // Tells the client the page's zoom factor when it is not the one last told.
+    // Reports the page's zoom factor.
     void ReportZoom();
     void ReportFindResult(int active, int count);
     void WatchWheelZoom();
@@ -139,12 +139,8 @@ private:
     void WatchFocusProxy();
     void MakeWindows(QWidget* parent);
     void PlaceWindows();
-    template <class Handler, class Fn>
-    void Notify(CefRefPtr<Handler> (CefClient::*getter)(), Fn fn) {
-        NotifyClient(browser_, getter, fn);
-    }
 
-    CefRefPtr<BrowserImpl> browser_;
+    CefRefPtr<BrowserAdapterClient> client_;
     QPointer<OakWebPage> inspected_;
     QPointer<QWidget> host_;
     OakWebView* view_ = nullptr;
@@ -165,7 +161,6 @@ private:
     bool main_loading_ = false;
     QUrl main_load_url_;
     std::deque<std::shared_ptr<HeldEvent>> held_events_;
-    double reported_zoom_ = 1.0;
     int find_requests_ = 0;
     QString find_text_;
     bool find_match_case_ = false;

@@ -1,7 +1,6 @@
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
 
-#include "../certificate_prompt.h"
 #include "../runtime.h"
 #include "browser_view.h"
 
@@ -44,7 +43,7 @@ void BrowserView::OnCertificateError(QWebEngineCertificateError error) {
     const int code = Code(error);
     const QString subject = Subject(error);
     pending_certificate_errors_.emplace(id, std::move(error));
-    AskCertificateError(browser_, id, code, url, subject);
+    client_->CertificateError(id, code, url, subject);
 }
 
 void BrowserView::AnswerCertificateError(uint64_t error_id, bool allow) {

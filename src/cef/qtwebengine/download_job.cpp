@@ -13,7 +13,7 @@
 #include <OakBase/VrexFormatLog.h>
 
 #include "../cef_qstring.h"
-#include "../client_calls.h"
+#include "../runtime.h"
 #include "../safe_file_name.h"
 #include "download_manager.h"
 
@@ -43,7 +43,7 @@ CefTime ToCefTime(const QDateTime& utc) {
 
 }  // namespace
 
-DownloadJob::DownloadJob(DownloadRequest* item, CefRefPtr<BrowserImpl> browser, const QString& work_dir,
+DownloadJob::DownloadJob(DownloadRequest* item, CefRefPtr<BrowserAdapterClient> browser, const QString& work_dir,
                          QObject* parent)
     : QObject(parent),
       browser_(browser),
@@ -97,11 +97,7 @@ void DownloadJob::AskClient() {
     // Without a client or handler the callback goes unexecuted: the download is dropped.
     CefRefPtr<CefDownloadItem> item = new DownloadItemImpl(Facts());
     CefRefPtr<CefBeforeDownloadCallback> callback = new BeforeDownloadCallbackImpl(id_);
-    const CefString name = suggested_name_;
-    NotifyClient(browser_, &CefClient::GetDownloadHandler,
-                 [item, name, callback](CefRefPtr<CefDownloadHandler> handler, CefRefPtr<BrowserImpl> browser) {
-                     handler->OnBeforeDownload(browser.get(), item, name, callback);
-                 });
+    browser_->BeforeDownload(item, suggested_name_, callback);
 }
 
 void DownloadJob::Continue(const QString& path) {
@@ -249,11 +245,7 @@ DownloadFacts DownloadJob::Facts() const {
 void DownloadJob::Report() {
     if (page_gone_ || phase_ == Phase::Deciding) return;
     CefRefPtr<CefDownloadItem> item = new DownloadItemImpl(Facts());
-    CefRefPtr<CefDownloadItemCallback> callback = item_callback_.get();
-    NotifyClient(browser_, &CefClient::GetDownloadHandler,
-                 [item, callback](CefRefPtr<CefDownloadHandler> handler, CefRefPtr<BrowserImpl> browser) {
-                     handler->OnDownloadUpdated(browser.get(), item, callback);
-                 });
+    browser_->DownloadUpdated(item, item_callback_.get());
 }
 
 void DownloadJob::Fail(const QString& reason) {

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "../browser_adapter.h"
-#include "../browser_impl.h"
+#include "../browser_adapter_client.h"
 #include "../download_file.h"
 #include "../download_item.h"
 #include "../download_speed.h"
@@ -27,7 +27,7 @@ class DownloadJob : public QObject, public DownloadControl {
     Q_OBJECT
 public:
     // Call inside QWebEngineProfile::downloadRequested; asks the browser's client about the download.
-    DownloadJob(DownloadRequest* item, CefRefPtr<BrowserImpl> browser, const QString& work_dir,
+    DownloadJob(DownloadRequest* item, CefRefPtr<BrowserAdapterClient> browser, const QString& work_dir,
                 QObject* parent);
 
     // Call inside QWebEngineProfile::downloadRequested for a new request of this job's download.
@@ -62,7 +62,7 @@ private:
 
     QPointer<DownloadRequest> item_;
     std::vector<QPointer<DownloadRequest>> superseded_;  // the items of earlier requests of this download
-    CefRefPtr<BrowserImpl> browser_;
+    CefRefPtr<BrowserAdapterClient> browser_;
     CefRefPtr<DownloadItemCallbackImpl> item_callback_;
     const uint32_t id_;
     const CefString url_;

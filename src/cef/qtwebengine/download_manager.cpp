@@ -62,7 +62,7 @@ void DownloadManager::OnDownloadRequested(DownloadRequest* item) {
         return;
     }
     if (ended_.count(id)) return;
-    auto* job = new DownloadJob(item, owner->browser(), work_root_->filePath(QString::number(id)), this);
+    auto* job = new DownloadJob(item, owner->client(), work_root_->filePath(QString::number(id)), this);
     jobs_[id] = job;
     connect(job, &QObject::destroyed, this, [this, id] {
         jobs_.erase(id);

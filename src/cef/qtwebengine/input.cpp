@@ -1,7 +1,5 @@
 #include "browser_view.h"
 
-#include <future>
-
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -77,18 +75,7 @@ bool BrowserView::OnContextMenu(QContextMenuEvent* event) {
     CefRefPtr<ContextMenuParamsImpl> params = new ContextMenuParamsImpl(
         facts.position.x(), facts.position.y(), facts.flags, facts.link, facts.selection, facts.editable);
     CefRefPtr<MenuModelImpl> model = new MenuModelImpl(labels);
-    CefRefPtr<FrameImpl> frame = browser_->main_frame();
-    CefRefPtr<CefClient> client = browser_->GetClient();
-    CefRefPtr<BrowserImpl> browser = browser_;
-    // The handler decides on the UI thread; the menu can only be shown here, so wait for it.
-    auto decided = std::make_shared<std::promise<void>>();
-    std::future<void> done = decided->get_future();
-    const bool posted = client && Runtime::Get().ui.Post([client, browser, frame, params, model, decided] {
-        if (CefRefPtr<CefContextMenuHandler> handler = client->GetContextMenuHandler())
-            handler->OnBeforeContextMenu(browser.get(), frame.get(), params.get(), model.get());
-        decided->set_value();
-    });
-    if (posted) done.wait_for(std::chrono::seconds(2));
+    client_->BeforeContextMenu(params, model);
 
     const QList<int> remaining = model->Remaining();
     for (int i = 0; i < actions.size(); ++i)
@@ -120,9 +107,7 @@ void BrowserView::OnKeyEvent(QKeyEvent* event, unsigned int message) {
         native.wParam = uintptr_t(key.windows_key_code);
     }
     if (native.wParam == 0) return;
-    Notify<CefKeyboardHandler>(&CefClient::GetKeyboardHandler, [key, native](CefRefPtr<CefKeyboardHandler> h, CefRefPtr<BrowserImpl> b) {
-        h->OnKeyEvent(b.get(), key, &native);
-    });
+    client_->KeyEvent(key, native);
 }
 
 void BrowserView::OnKeyPress(QKeyEvent* event) {

@@ -7,7 +7,6 @@
 #include <QWebEngineLoadingInfo>
 #endif
 
-#include "../cef_qstring.h"
 #include "../net_errors.h"
 #include "page_scripts.h"
 #include "script_calls.h"
@@ -67,18 +66,16 @@ void BrowserView::StartLoad() {
     main_loading_ = true;
     main_load_url_ = page_->last_main_request().isEmpty() ? page_->requestedUrl() : page_->last_main_request();
     calls_->DocumentStarted();
-    browser_->ClearSubFrames();
+    client_->SubFramesGone();
 #if QT_VERSION_MAJOR < 6
     // Marks the document that is there now, to tell a failed load's own document from it.
     if (HasRenderer()) page_->runJavaScript(LoadStartMark(), QWebEngineScript::ApplicationWorld);
 #endif
     // The main frame's URL changes only at commit; the load start names the URL it loads.
-    CefRefPtr<FrameImpl> frame = browser_->MainFrameLoading(ToCef(main_load_url_.toString()));
-    InOrder([this, frame] {
+    const QUrl url = main_load_url_;
+    InOrder([this, url] {
         UpdateHistoryState(true);
-        Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
-            h->OnLoadStart(b.get(), frame.get(), 0);
-        });
+        client_->LoadStart(url);
     });
 }
 
@@ -132,24 +129,15 @@ std::function<void()> BrowserView::LoadOutcome(const QString& error_name, int se
                                                bool page_loaded) {
     return [this, error_name, sequence, failed_url, page_loaded] {
         if (!page_) return;
-        CefRefPtr<FrameImpl> frame = browser_->main_frame();
         // No error page shows for an unknown scheme.
         const QString name = !error_name.isEmpty() && page_loaded && !IsKnownScheme(failed_url.scheme())
                                  ? QStringLiteral("ERR_UNKNOWN_URL_SCHEME")
                                  : error_name;
         if (name.isEmpty()) {
-            Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
-                h->OnLoadEnd(b.get(), frame.get(), 0);
-            });
+            client_->LoadEnd();
             if (sequence == load_sequence_) ReportIcons();
         } else {
-            const int code = NetErrorCode(name);
-            const CefString text = ToCef("net::" + name);
-            const CefString failed = ToCef(failed_url.toString());
-            Notify<CefLoadHandler>(&CefClient::GetLoadHandler,
-                                   [frame, code, text, failed](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
-                                       h->OnLoadError(b.get(), frame.get(), static_cast<cef_errorcode_t>(code), text, failed);
-                                   });
+            client_->LoadError(name, failed_url);
         }
         // A newer load has started: its own end says that the page is loaded.
         if (!page_loaded || sequence != load_sequence_ || main_loading_) return;
@@ -203,57 +191,31 @@ void BrowserView::ReportIcons() {
     QPointer<BrowserView> self(this);
     page_->runJavaScript(IconUrlsProbe(), QWebEngineScript::ApplicationWorld, [self](const QVariant& result) {
         if (!self) return;
-        std::vector<CefString> urls;
-        for (const QVariant& url : result.toList()) urls.push_back(ToCef(url.toString()));
-        self->Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler,
-                                        [urls](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
-                                            h->OnFaviconURLChange(b.get(), urls);
-                                        });
+        QStringList urls;
+        for (const QVariant& url : result.toList()) urls.append(url.toString());
+        self->client_->FaviconUrlChange(urls);
     });
 }
 
 void BrowserView::UpdateHistoryState(bool is_loading) {
     const bool back = page_->history()->canGoBack();
     const bool forward = page_->history()->canGoForward();
-    {
-        std::lock_guard<std::mutex> lock(browser_->state()->mutex);
-        browser_->state()->is_loading = is_loading;
-        browser_->state()->can_go_back = back;
-        browser_->state()->can_go_forward = forward;
-    }
-    Notify<CefLoadHandler>(&CefClient::GetLoadHandler,
-                           [is_loading, back, forward](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
-                               h->OnLoadingStateChange(b.get(), is_loading, back, forward);
-                           });
+    client_->LoadingStateChange(is_loading, back, forward);
 }
 
 // Qt's URL is the committed document's: a navigation that ends without a document leaves it.
 void BrowserView::OnUrlChanged(const QUrl& url) {
-    CefRefPtr<FrameImpl> frame = browser_->main_frame();
-    const CefString text = ToCef(url.toString());
-    frame->SetURL(text);
+    client_->UrlCommitted(url);
     calls_->UrlChanged();
-    InOrder([this, frame, text] {
-        Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler, [frame, text](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
-            h->OnAddressChange(b.get(), frame.get(), text);
-        });
-    });
+    InOrder([this, url] { client_->AddressChange(url); });
 }
 
 void BrowserView::OnTitleChanged(const QString& title) {
-    const CefString text = ToCef(title);
-    Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler, [text](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
-        h->OnTitleChange(b.get(), text);
-    });
+    client_->TitleChange(title);
 }
 
 void BrowserView::OnConsoleMessage(int level, const QString& message, int line, const QString& source) {
-    const CefString text = ToCef(message);
-    const CefString from = ToCef(source);
-    Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler,
-                              [level, text, from, line](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
-                                  h->OnConsoleMessage(b.get(), static_cast<cef_log_severity_t>(level), text, from, line);
-                              });
+    client_->ConsoleMessage(level, message, source, line);
 }
 
 }  // namespace cefrt

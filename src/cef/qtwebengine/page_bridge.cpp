@@ -14,7 +14,6 @@
 
 #include "../bridge_protocol.h"
 #include "../cef_qstring.h"
-#include "../net_errors.h"
 #include "browser_view.h"
 #include "page_scripts.h"
 #include "web_page.h"
@@ -119,12 +118,8 @@ bool BrowserView::DeliverBridgeMessage(const QString& header_text, const QString
                   url.toStdString().c_str());
         return false;
     }
-    CefRefPtr<FrameImpl> frame =
-        from_subframe ? browser_->SubFrame(header.value(QLatin1String(kFieldKey)).toString()) : browser_->main_frame();
-    if (!frame->IsMain()) {
-        frame->SetURL(ToCef(url));
-        frame->SetName(ToCef(header.value(QLatin1String(kFieldName)).toString()));
-    }
+    const QString key = from_subframe ? header.value(QLatin1String(kFieldKey)).toString() : QString();
+    if (from_subframe) client_->SubFrameReported(key, url, header.value(QLatin1String(kFieldName)).toString());
 
     if (kind == QLatin1String(kKindCall) || kind == QLatin1String(kKindPid)) {
         CefRefPtr<CefProcessMessage> process_message =
@@ -139,47 +134,23 @@ bool BrowserView::DeliverBridgeMessage(const QString& header_text, const QString
                       static_cast<long long>(args.size()));
             return false;
         }
-        CefRefPtr<BrowserImpl> browser = browser_;
-        CefRefPtr<CefClient> client = browser->GetClient();
-        // The frame as the caller was: the main frame's address may change before the client hears it.
-        CefRefPtr<FrameImpl> caller = frame->AsCaller(ToCef(url));
-        if (!client) return false;
         QPointer<PageBridge> bridge = bridge_;
-        Runtime::Get().ui.Post([client, browser, caller, process_message, bridge] {
-            client->OnProcessMessageReceived(browser.get(), caller.get(), PID_RENDERER, process_message);
-            // Queued behind what the client posted to the GUI thread while it heard the call.
-            PostToGui([bridge] {
-                if (bridge) bridge->Taken();
-            });
+        return client_->ProcessMessage(key, url, process_message, [bridge] {
+            if (bridge) bridge->Taken();
         });
-        return true;
     }
     // Frame events come from subframes only: the main frame's come from the engine.
-    if (kind != QLatin1String(kKindFrame) || frame->IsMain()) return false;
+    if (kind != QLatin1String(kKindFrame) || !from_subframe) return false;
 
     const QString event = header.value(QLatin1String(kFieldEvent)).toString();
     if (event == QLatin1String(kFrameStart)) {
-        const CefString address = frame->GetURL();
-        Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler, [frame, address](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
-            h->OnAddressChange(b.get(), frame.get(), address);
-        });
-        Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
-            h->OnLoadStart(b.get(), frame.get(), 0);
-        });
+        client_->SubFrameLoadStart(key);
     } else if (event == QLatin1String(kFrameEnd)) {
-        Notify<CefLoadHandler>(&CefClient::GetLoadHandler, [frame](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
-            h->OnLoadEnd(b.get(), frame.get(), 0);
-        });
+        client_->SubFrameLoadEnd(key);
     } else if (event == QLatin1String(kFrameError)) {
         const QString name = header.value(QLatin1String(kFieldError)).toString();
         const QString failed = page_ ? page_->last_subframe_request().toString() : QString();
-        const int code = NetErrorCode(name);
-        const CefString text = ToCef("net::" + name);
-        const CefString failed_url = ToCef(failed);
-        Notify<CefLoadHandler>(&CefClient::GetLoadHandler,
-                               [frame, code, text, failed_url](CefRefPtr<CefLoadHandler> h, CefRefPtr<BrowserImpl> b) {
-                                   h->OnLoadError(b.get(), frame.get(), static_cast<cef_errorcode_t>(code), text, failed_url);
-                               });
+        client_->SubFrameLoadError(key, name, failed);
     }
     return false;
 }

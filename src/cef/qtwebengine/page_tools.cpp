@@ -16,11 +16,7 @@ void BrowserView::ConnectPageTools() {
 }
 
 void BrowserView::ReportFindResult(int active, int count) {
-    const int request = find_requests_;
-    Notify<CefFindHandler>(&CefClient::GetFindHandler,
-                           [request, count, active](CefRefPtr<CefFindHandler> h, CefRefPtr<BrowserImpl> b) {
-                               h->OnFindResult(b.get(), request, count, CefRect(), active, true);
-                           });
+    client_->FindResult(find_requests_, count, active);
 }
 
 void BrowserView::SetZoomFactor(double zoom_factor) {
@@ -31,17 +27,7 @@ void BrowserView::SetZoomFactor(double zoom_factor) {
 }
 
 void BrowserView::ReportZoom() {
-    if (!page_) return;
-    const double zoom_factor = page_->zoomFactor();
-    {
-        std::lock_guard<std::mutex> lock(browser_->state()->mutex);
-        browser_->state()->zoom_factor = zoom_factor;
-    }
-    if (zoom_factor == reported_zoom_) return;
-    reported_zoom_ = zoom_factor;
-    Notify<CefDisplayHandler>(&CefClient::GetDisplayHandler, [zoom_factor](CefRefPtr<CefDisplayHandler> h, CefRefPtr<BrowserImpl> b) {
-        h->OnZoomFactorChange(b.get(), zoom_factor);
-    });
+    if (page_) client_->ZoomFactorChange(page_->zoomFactor());
 }
 
 void BrowserView::WatchWheelZoom() {

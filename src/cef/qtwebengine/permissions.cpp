@@ -2,7 +2,6 @@
 
 #include <OakBase/VrexFormatLog.h>
 
-#include "../permission_prompt.h"
 #include "web_page.h"
 
 namespace cefrt {
@@ -41,7 +40,7 @@ void BrowserView::ConnectPermissionEvents() {
                 static uint64_t next_prompt_id = 1;
                 const uint64_t id = next_prompt_id++;
                 pending_permissions_[id] = {origin, int(feature)};
-                AskPermission(browser_, id, origin.toString(), permissions);
+                client_->PermissionRequested(id, origin.toString(), permissions);
             });
     connect(page_, &QWebEnginePage::featurePermissionRequestCanceled, this,
             [this](const QUrl& origin, QWebEnginePage::Feature feature) {

@@ -2,7 +2,6 @@
 
 #include <QWebEngineScript>
 
-#include "../cef_qstring.h"
 #include "web_page.h"
 
 namespace cefrt {
@@ -58,25 +57,8 @@ void PopupCatcher::Navigated(const QUrl& url) {
 
 #endif
 
-// The frame that opened it is not told; the main frame stands for it.
 void BrowserView::OnPopupRequested(const QUrl& url, int disposition, bool user_gesture) {
-    CefRefPtr<FrameImpl> frame = browser_->main_frame();
-    const CefString target = ToCef(url.toString());
-    Notify<CefLifeSpanHandler>(&CefClient::GetLifeSpanHandler, [frame, target, disposition, url, user_gesture](
-                                                                  CefRefPtr<CefLifeSpanHandler> h, CefRefPtr<BrowserImpl> b) {
-        CefWindowInfo window_info;
-        window_info.width = 800;
-        window_info.height = 600;
-        CefRefPtr<CefClient> client = b->GetClient();
-        CefBrowserSettings settings;
-        CefRefPtr<CefDictionaryValue> extra;
-        bool no_javascript_access = false;
-        const bool handled = h->OnBeforePopup(b.get(), frame.get(), target, CefString(),
-                                              static_cast<cef_window_open_disposition_t>(disposition), user_gesture,
-                                              CefPopupFeatures(), window_info, client, settings, extra,
-                                              &no_javascript_access);
-        if (!handled) BrowserImpl::Create(window_info, client, url, settings);
-    });
+    client_->PopupRequested(url, disposition, user_gesture);
 }
 
 }  // namespace cefrt

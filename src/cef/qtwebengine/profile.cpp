@@ -68,10 +68,10 @@ void ConfigureProcess(const QStringList& chromium_flags, const QString& subproce
 #endif
 }
 
-BrowserAdapter* CreateBrowser(CefRefPtr<BrowserImpl> browser, QWidget* parent, const QRect& geometry,
+BrowserAdapter* CreateBrowser(CefRefPtr<BrowserAdapterClient> client, QWidget* parent, const QRect& geometry,
                               const CefBrowserSettings& settings) {
     CEFRT_REQUIRE_GUI_THREAD(nullptr);
-    return new BrowserView(browser, parent, geometry, settings);
+    return new BrowserView(client, parent, geometry, settings);
 }
 
 void Shutdown() {

@@ -27,12 +27,7 @@ void BrowserView::ConnectRendererEvents() {
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exit_code) {
                 if (!page_) return;
                 renderer_gone_ = true;
-                const cef_termination_status_t cef_status = TerminationStatus(static_cast<int>(status));
-                Notify<CefRequestHandler>(&CefClient::GetRequestHandler, [cef_status, exit_code](
-                                                                             CefRefPtr<CefRequestHandler> h,
-                                                                             CefRefPtr<BrowserImpl> b) {
-                    h->OnRenderProcessTerminated(b.get(), cef_status, exit_code);
-                });
+                client_->RenderProcessTerminated(TerminationStatus(static_cast<int>(status)), exit_code);
                 calls_->RendererGone();
                 EndLoadWithoutRenderer();
             });

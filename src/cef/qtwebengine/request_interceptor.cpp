@@ -18,7 +18,7 @@ cef_resource_type_t ResourceType(QWebEngineUrlRequestInfo::ResourceType type) {
 
 }  // namespace
 
-RequestInterceptor::RequestInterceptor(CefRefPtr<BrowserImpl> browser, QObject* parent)
+RequestInterceptor::RequestInterceptor(CefRefPtr<BrowserAdapterClient> browser, QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent), browser_(std::move(browser)) {}
 
 void RequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
@@ -26,7 +26,10 @@ void RequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
     CefRefPtr<RequestImpl> request = new RequestImpl(
         info.requestUrl().toString(), QString::fromLatin1(info.requestMethod()), ResourceType(info.resourceType()),
         info.firstPartyUrl().toString());
-    if (!BeforeResourceLoad(browser_, request, info.initiator().toString())) {
+    const QString initiator = info.initiator().toString();
+    const bool allowed = browser_ ? browser_->BeforeResourceLoad(request, initiator)
+                                  : BeforeResourceLoad(request, initiator);
+    if (!allowed) {
         info.block(true);
         return;
     }

@@ -2,7 +2,7 @@
 
 #include <QWebEngineUrlRequestInterceptor>
 
-#include "../browser_impl.h"
+#include "../browser_adapter_client.h"
 
 namespace cefrt {
 
@@ -12,11 +12,11 @@ namespace cefrt {
 class RequestInterceptor : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
-    RequestInterceptor(CefRefPtr<BrowserImpl> browser, QObject* parent);
+    RequestInterceptor(CefRefPtr<BrowserAdapterClient> browser, QObject* parent);
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
 private:
-    CefRefPtr<BrowserImpl> browser_;
+    CefRefPtr<BrowserAdapterClient> browser_;
 };
 
 }  // namespace cefrt
