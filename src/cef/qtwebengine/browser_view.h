@@ -139,6 +139,8 @@ private:
     void WatchFocusProxy();
     void MakeWindows(QWidget* parent);
     void PlaceWindows();
+    static QSize AnticipatedSize(const QWidget* parent, const QRect& geometry);
+    void FitContents();
     template <class Handler, class Fn>
     void Notify(CefRefPtr<Handler> (CefClient::*getter)(), Fn fn) {
         NotifyClient(browser_, getter, fn);
@@ -147,6 +149,7 @@ private:
     CefRefPtr<BrowserImpl> browser_;
     QPointer<OakWebPage> inspected_;
     QPointer<QWidget> host_;
+    QWidget* frame_ = nullptr;  // the host's child that holds the view
     OakWebView* view_ = nullptr;
     OakWebPage* page_ = nullptr;
     PageBridge* bridge_ = nullptr;
@@ -156,6 +159,8 @@ private:
     // The host window, the frame and the input window of the mouse monitor's chain, as X windows that
     // stand for the widgets (no host window of its own when the host is a top-level window).
     std::unique_ptr<platform::StandInWindow> host_window_, frame_window_, input_window_;
+    // The host's size as made, and the frame's and view's while the host keeps it (invalid: the host's).
+    QSize created_size_, content_size_;
     struct PendingPermission {
         QUrl origin;
         int feature;  // QWebEnginePage::Feature
