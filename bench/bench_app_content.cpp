@@ -1,8 +1,9 @@
 // A page of 200 small files on the application's own scheme, served by the folder mapping, against the
 // same files from a bare Qt WebEngine host whose QWebEngineUrlSchemeHandler does the same work: the
 // request's origin checked, the path checked segment by segment and kept inside the folder, the MIME
-// type from the name, the file opened and handed to Qt. Each side keeps one page and loads it again with
-// a new query, so that every file is fetched afresh; runs alternate. The A/A row is ours against ours.
+// type from the name, the file opened and handed to Qt; the careful host does it too, its page as the
+// careful peer's. Each side keeps one page and loads it again with a new query, so that every file is
+// fetched afresh; runs take turns, the order rotating each round. The A/A row is ours against ours.
 // The host processor time counts every thread: the GUI thread, where requests start, and Qt's IO thread,
 // where bodies are read, among them.
 #include <QApplication>
@@ -21,10 +22,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
+#include "careful_peer.h"
 #include "load_timer.h"
 #include "stats.h"
 
@@ -91,12 +94,15 @@ struct OakSide {
     bool done = false;
 };
 
+// A bare host, or with `careful` the careful peer's page; each has a profile of its own.
 struct PlainSide {
-    PlainSide(const QString& storage, const QString& folder) : profile("bench-plain"), handler(folder) {
+    PlainSide(const QString& storage, const QString& folder, bool careful)
+        : profile(careful ? "bench-careful" : "bench-plain"), handler(folder) {
         profile.setPersistentStoragePath(storage);
         profile.setCachePath(storage);
         profile.installUrlSchemeHandler("bare", &handler);
-        page = new QWebEnginePage(&profile, &view);
+        CarefulHostObject* host = nullptr;
+        page = careful ? NewCarefulPage(&profile, &view, &host) : new QWebEnginePage(&profile, &view);
         view.setPage(page);
         view.resize(800, 600);
         view.show();
@@ -132,21 +138,29 @@ int main(int argc, char** argv) {
     if (!engine->Init(OakWebEngine::EngineTypeChromium)) return 1;
     {
         OakSide ours, ours_again;
-        PlainSide plain(QDir::current().absoluteFilePath("bench-plain-storage"), site.path());
-        ours.Load(0);
-        ours_again.Load(1);
-        plain.Load(2);
-        LoadSamples oak, oak_again, bare;
-        for (int i = 1; i <= runs; ++i) {
-            // Each load has a query of its own: two of our pages share a renderer, and its memory cache.
-            oak.Add(ours.Load(3 * i));
-            bare.Add(plain.Load(3 * i + 1));
-            oak_again.Add(ours_again.Load(3 * i + 2));
-        }
-        PrintLowerIsBetter("200 files by folder mapping, load (ms)", "%.1f", oak.elapsed_ms, bare.elapsed_ms);
-        PrintLowerIsBetter("200 files by folder mapping, A/A (ms)", "%.1f", oak.elapsed_ms, oak_again.elapsed_ms);
-        PrintLowerIsBetter("200 files by folder mapping, host processor time (ms)", "%.1f", oak.processor_ms,
-                           bare.processor_ms);
+        PlainSide bare(QDir::current().absoluteFilePath("bench-plain-storage"), site.path(), false);
+        PlainSide careful(QDir::current().absoluteFilePath("bench-careful-storage"), site.path(), true);
+        // Each load has a query of its own: two of our pages share a renderer, and its memory cache.
+        int query = 0;
+        const std::function<::Load()> kinds[] = {[&] { return ours.Load(++query); },
+                                                 [&] { return ours_again.Load(++query); },
+                                                 [&] { return bare.Load(++query); },
+                                                 [&] { return careful.Load(++query); }};
+        const int count = 4;
+        for (const auto& kind : kinds) kind();
+        LoadSamples samples[count];
+        for (int i = 0; i < runs; ++i)
+            for (int k = 0; k < count; ++k) {
+                const int kind = (i + k) % count;
+                samples[kind].Add(kinds[kind]());
+            }
+        PrintLowerIsBetter("200 files by folder mapping, load (ms)", "%.1f", samples[0].elapsed_ms,
+                           samples[2].elapsed_ms, samples[3].elapsed_ms);
+        PrintSameAgainstSame("200 files by folder mapping, load (ms)", "%.1f", Median(samples[0].elapsed_ms),
+                             Median(samples[1].elapsed_ms),
+                             PairedRatios(PairRatios(samples[0].elapsed_ms, samples[1].elapsed_ms)));
+        PrintLowerIsBetter("200 files by folder mapping, host processor time (ms)", "%.1f", samples[0].processor_ms,
+                           samples[2].processor_ms, samples[3].processor_ms);
     }
     engine->UninitImp();
     return 0;

@@ -1,5 +1,6 @@
 // Real web applications served from loopback: from Load() until the application says it is ready (its
-// title turns "ready ..."), in one of our pages against a bare QWebEngineView, alternating new pages.
+// title turns "ready ..."), in one of our pages against a bare and a careful QWebEngineView, a new page
+// each run, made and shown inside the clock; the kinds take turns, the order rotating each round.
 // The directory holds the apps' pages, their npm packages and the PDF, as bench/run lays them out.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
+#include "careful_peer.h"
 #include "loopback_server.h"
 #include "stats.h"
 
@@ -60,24 +62,31 @@ double MillisecondsUntilReady(Readiness& readiness, Start start) {
     return ms;
 }
 
-// A new page each run, made and shown before the clock starts.
 double OakRun(const QString& url) {
-    OakWebEngine::CWebEnginePage page(nullptr);
+    std::unique_ptr<OakWebEngine::CWebEnginePage> page;
     Readiness readiness;
-    QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalTitleChange,
-                     [&readiness](const QString& title) { readiness.Title(title); });
-    page.resize(800, 600);
-    page.show();
-    return MillisecondsUntilReady(readiness, [&] { page.Load(url); });
+    return MillisecondsUntilReady(readiness, [&] {
+        page.reset(new OakWebEngine::CWebEnginePage(nullptr));
+        QObject::connect(page.get(), &OakWebEngine::CWebEnginePage::SignalTitleChange,
+                         [&readiness](const QString& title) { readiness.Title(title); });
+        page->resize(800, 600);
+        page->show();
+        page->Load(url);
+    });
 }
 
-double PlainRun(const QString& url) {
-    QWebEngineView view;
+template <class View>
+double ViewRun(const QString& url) {
+    std::unique_ptr<View> view;
     Readiness readiness;
-    QObject::connect(&view, &QWebEngineView::titleChanged, [&readiness](const QString& title) { readiness.Title(title); });
-    view.resize(800, 600);
-    view.show();
-    return MillisecondsUntilReady(readiness, [&] { view.load(QUrl(url)); });
+    return MillisecondsUntilReady(readiness, [&] {
+        view.reset(new View());
+        QObject::connect(view.get(), &QWebEngineView::titleChanged,
+                         [&readiness](const QString& title) { readiness.Title(title); });
+        view->resize(800, 600);
+        view->show();
+        view->load(QUrl(url));
+    });
 }
 
 }  // namespace
@@ -95,16 +104,18 @@ int main(int argc, char** argv) {
         LoopbackServer server(LoopbackServer::Files(argv[1]));
         for (const App& web_app : kApps) {
             const QString url = server.Url(web_app.path);
-            if (OakRun(url) < 0 || PlainRun(url) < 0) {
-                code = 1;
-                break;
-            }
-            std::vector<double> oak, plain;
-            for (int i = 0; i < runs; ++i) {
-                oak.push_back(OakRun(url));
-                plain.push_back(PlainRun(url));
-            }
-            PrintLowerIsBetter(web_app.figure, "%.1f", oak, plain);
+            double (*const kinds[])(const QString&) = {OakRun, ViewRun<QWebEngineView>, ViewRun<CarefulView>};
+            std::vector<double> samples[3];
+            for (int i = -1; code == 0 && i < runs; ++i)
+                for (int k = 0; code == 0 && k < 3; ++k) {
+                    // The first round is not counted.
+                    const int kind = (i + 1 + k) % 3;
+                    const double ms = kinds[kind](url);
+                    if (ms < 0) code = 1;
+                    else if (i >= 0) samples[kind].push_back(ms);
+                }
+            if (code != 0) break;
+            PrintLowerIsBetter(web_app.figure, "%.1f", samples[0], samples[1], samples[2]);
         }
     }
     OakWebEngine::COakWebEngine::Instance()->UninitImp();

@@ -1,6 +1,8 @@
-// Download throughput of a large attachment from loopback: through the library's handles, against a plain
-// Qt WebEngine host downloading the same file in the same process. Runs alternate, each pair in the other
-// order from the last, so both see the same Chromium and neither always runs right after the other.
+// Download throughput of a large attachment from loopback: through the library's handles, against a bare
+// and a careful Qt WebEngine host downloading the same file in the same process, and the host's processor
+// time per megabyte. The kinds take turns, the order rotating each round, so all see the same Chromium and
+// none always runs right after another; ours runs twice a round for the A/A row, whose ratio is the median
+// of the rounds' own ratios.
 //
 // Everything lands on a tmpfs where there is one: Chromium writes each download to a temporary file
 // (in TMPDIR), then fdatasyncs it twice, and on this machine's shared disk those calls took 0.35-0.49 s of
@@ -20,21 +22,28 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
+#include "careful_peer.h"
+#include "load_timer.h"
 #include "loopback_server.h"
 #include "plain_download.h"
 #include "stats.h"
 
 namespace {
 
-// Runs the event loop from start() until `done`, or 60 s; returns the elapsed seconds.
+struct Run {
+    double seconds, processor_ms;
+};
+
+// Runs the event loop from start() until `done`, or 60 s.
 template <class Start>
-double SecondsUntil(const std::atomic<bool>& done, Start start) {
+Run Until(const std::atomic<bool>& done, Start start) {
     QElapsedTimer timer;
     QEventLoop loop;
     QTimer poll;
@@ -42,10 +51,11 @@ double SecondsUntil(const std::atomic<bool>& done, Start start) {
         if (done || timer.elapsed() > 60000) loop.quit();
     });
     poll.start(1);
+    const double processor = ProcessorMs();
     timer.start();
     start();
     loop.exec();
-    return timer.nsecsElapsed() / 1e9;
+    return {timer.nsecsElapsed() / 1e9, ProcessorMs() - processor};
 }
 
 }  // namespace
@@ -57,7 +67,7 @@ int main(int argc, char** argv) {
     qputenv("TMPDIR", QFile::encodeName(work.path()));
     QDir::setCurrent(work.path());
     QApplication app(argc, argv);
-    const int megabytes = argc > 1 ? std::atoi(argv[1]) : 256;
+    const int megabytes = argc > 1 ? std::atoi(argv[1]) : 1024;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
     if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
     const auto body = std::make_shared<const std::string>(size_t(megabytes) << 20, 'x');
@@ -81,43 +91,51 @@ int main(int argc, char** argv) {
     });
     std::atomic<bool> loaded{false};
     QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&] { loaded = true; });
-    SecondsUntil(loaded, [&] { page.Load("data:text/html,<title>host</title>"); });
+    Until(loaded, [&] { page.Load("data:text/html,<title>host</title>"); });
 
     QWebEngineView view;
     view.resize(800, 600);
     view.show();
-    std::atomic<bool> plain_done{false};
-    AcceptPlainDownloads(view.page()->profile(), work.path(), "big.bin", [&] { plain_done = true; });
+    std::atomic<bool> bare_done{false};
+    AcceptPlainDownloads(view.page()->profile(), work.path(), "big.bin", [&] { bare_done = true; });
+    CarefulView careful;
+    careful.resize(800, 600);
+    careful.show();
+    std::atomic<bool> careful_done{false};
+    AcceptPlainDownloads(careful.page()->profile(), work.path(), "big.bin", [&] { careful_done = true; });
 
     int url_number = 0;
-    auto oak_run = [&] {
+    auto run = [&](std::atomic<bool>& done, const std::function<void(const QString&)>& load) {
         QFile::remove(target);
-        oak_done = false;
+        done = false;
         const QString url = server.Url(QStringLiteral("/file%1").arg(++url_number));
-        return SecondsUntil(oak_done, [&] { page.Load(url); });
+        return Until(done, [&] { load(url); });
     };
-    auto plain_run = [&] {
-        QFile::remove(target);
-        plain_done = false;
-        const QString url = server.Url(QStringLiteral("/file%1").arg(++url_number));
-        return SecondsUntil(plain_done, [&] { view.load(QUrl(url)); });
+    const std::function<Run()> kinds[] = {
+        [&] { return run(oak_done, [&](const QString& url) { page.Load(url); }); },
+        [&] { return run(oak_done, [&](const QString& url) { page.Load(url); }); },
+        [&] { return run(bare_done, [&](const QString& url) { view.load(QUrl(url)); }); },
+        [&] { return run(careful_done, [&](const QString& url) { careful.load(QUrl(url)); }); },
     };
-    oak_run();
-    plain_run();
-    std::vector<double> oak, plain;
-    for (int i = 0; i < runs; ++i) {
-        if (i % 2 == 0) {
-            oak.push_back(oak_run());
-            plain.push_back(plain_run());
-        } else {
-            plain.push_back(plain_run());
-            oak.push_back(oak_run());
-        }
-    }
+    const int count = 4;
+    for (const auto& kind : kinds) kind();
     const double mb = double(body->size()) / (1 << 20);
-    const double oak_rate = mb / Median(oak), plain_rate = mb / Median(plain);
-    PrintRow("download throughput (MB/s)", "%.1f", oak_rate, plain_rate, plain_rate / oak_rate, SpreadPercent(oak),
-             SpreadPercent(plain));
+    std::vector<double> seconds[count], rates[count], processor_per_mb[count];
+    for (int i = 0; i < runs; ++i)
+        for (int k = 0; k < count; ++k) {
+            const int kind = (i + k) % count;
+            const Run one = kinds[kind]();
+            seconds[kind].push_back(one.seconds);
+            rates[kind].push_back(mb / one.seconds);
+            processor_per_mb[kind].push_back(one.processor_ms / mb);
+        }
+    const std::string size = std::to_string(megabytes) + " MB";
+    PrintRow("download throughput, " + size + " (MB/s)", "%.1f", Better::kHigher, MedianOf(rates[0]),
+             MedianOf(rates[2]), MedianOf(rates[3]));
+    PrintSameAgainstSame("download time, " + size + " (s)", "%.3f", Median(seconds[0]), Median(seconds[1]),
+                         PairedRatios(PairRatios(seconds[0], seconds[1])));
+    PrintLowerIsBetter("download host processor time (ms per MB)", "%.2f", processor_per_mb[0], processor_per_mb[2],
+                       processor_per_mb[3]);
     QFile::remove(target);
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
     return 0;

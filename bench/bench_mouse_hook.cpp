@@ -50,10 +50,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_mouse_hook: the host with %d browsers did not count its moves\n", browsers);
             return 1;
         }
-        // The third column is the one-browser figure: the goal compares against it, not a plain host.
-        // Instruction counts repeat from run to run, so one sample each.
-        PrintRow("mouse hook instructions per message, " + std::to_string(browsers) + " browsers (against 1)", "%.0f",
-                 per_message, one, per_message / one, kNoSpread, kNoSpread);
+        // Ours against ours: the goal compares against one browser, not another host. Instruction counts
+        // repeat from run to run, so one sample each.
+        const double ratio = per_message / one;
+        PrintSameAgainstSame("mouse hook instructions per message, " + std::to_string(browsers) +
+                                 " browsers against 1", "%.0f", per_message, one, {ratio, ratio, ratio});
     }
     return 0;
 }

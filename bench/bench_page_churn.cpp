@@ -1,5 +1,6 @@
 // Pages per second through a whole life: create, load a small local page to its load end, destroy;
-// against bare QWebEngineViews in the same process. Rounds alternate so both see the same warm Chromium.
+// against bare and careful QWebEngineViews in the same process. Rounds take turns, the order rotating
+// each time, so all see the same warm Chromium.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QUrl>
@@ -8,11 +9,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
+#include "careful_peer.h"
 #include "stats.h"
 
 namespace {
@@ -35,9 +38,10 @@ bool OakLife(const QString& url) {
     return WaitFor(done);
 }
 
-bool PlainLife(const QString& url) {
+template <class View>
+bool ViewLife(const QString& url) {
     bool done = false;
-    std::unique_ptr<QWebEngineView> view(new QWebEngineView());
+    std::unique_ptr<View> view(new View());
     QObject::connect(view.get(), &QWebEngineView::loadFinished, [&done](bool) { done = true; });
     view->resize(400, 300);
     view->show();
@@ -67,19 +71,18 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
     const int pages = argc > 3 ? std::atoi(argv[3]) : 20;
     if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
-    const auto oak = [&url] { return OakLife(url); };
-    const auto plain = [&url] { return PlainLife(url); };
-    Rate(pages, oak);
-    Rate(pages, plain);
-    std::vector<double> oak_rates, plain_rates;
-    for (int i = 0; i < rounds; ++i) {
-        oak_rates.push_back(Rate(pages, oak));
-        plain_rates.push_back(Rate(pages, plain));
-    }
-    const double oak_rate = Median(oak_rates), plain_rate = Median(plain_rates);
-    // A rate: higher is better, so the ratio is plain / ours like every other row's "lower is better".
-    PrintRow("pages created, loaded, destroyed (per s)", "%.1f", oak_rate, plain_rate, plain_rate / oak_rate,
-             SpreadPercent(oak_rates), SpreadPercent(plain_rates));
+    const std::function<bool()> lives[] = {[&url] { return OakLife(url); },
+                                           [&url] { return ViewLife<QWebEngineView>(url); },
+                                           [&url] { return ViewLife<CarefulView>(url); }};
+    for (const auto& life : lives) Rate(pages, life);
+    std::vector<double> rates[3];
+    for (int i = 0; i < rounds; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int kind = (i + k) % 3;
+            rates[kind].push_back(Rate(pages, lives[kind]));
+        }
+    PrintRow("pages created, loaded, destroyed (per s)", "%.1f", Better::kHigher, MedianOf(rates[0]),
+             MedianOf(rates[1]), MedianOf(rates[2]));
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
     return 0;
 }

@@ -1,11 +1,16 @@
-// Sequential round trips host → page → host, in one of our pages against a plain Qt WebEngine host on
-// QWebChannel, both loaded side by side and measured in alternating blocks: the page answering through
-// the bridge, and a call whose return value comes back (runJavaScript's callback on the plain host): a
-// number, and a record of nested objects, lists and dates, which our host carries as a copy.
+// Sequential round trips in one of our pages against a bare Qt WebEngine host on QWebChannel (its channel
+// in the page's world) and a careful one (its channel in the application world), all loaded side by side:
+// host → page → host with the page answering through the bridge; a call whose return value comes back
+// (runJavaScript's callback on the Qt hosts): a number, and a record of nested objects, lists and dates,
+// which our host carries as a copy; and page → host → page, timed in the page. A second page of ours
+// runs beside the first for the A/A rows. The kinds take turns in short blocks, the order rotating each
+// block, so a drift of the machine's speed reaches all alike; the A/A ratio is the median of the blocks'
+// ratios.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QVariantMap>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -13,134 +18,215 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
+#include "careful_peer.h"
 #include "stats.h"
 
 namespace {
 
-void WaitFor(const bool& flag) {
+bool WaitFor(const bool& flag) {
     QElapsedTimer timer;
     timer.start();
     while (!flag && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return flag;
 }
 
-// The record that record(i) returns: 40 entries with a date and a list each, under a few fields.
-const char kRecordScript[] =
-    "function record(i){var items=[];for(var k=0;k<40;++k)items.push({id:k,name:'item '+k,"
-    "at:new Date(1700000000000+k),tags:['a','b',k],price:k+0.5});"
-    "return {id:Number(i),title:'record',items:items,meta:{owner:'bench',made:new Date(0)}}}";
+// The page's side, the same in every host but for CALL, the function that reaches the host: record(i)
+// returns a record of 40 entries with a date and a list each; pageTrips(n) makes n trips page → host →
+// page, each answered by the host running pong(i), and reports their total milliseconds as 'times'.
+QString PageScript(const QString& call) {
+    return QString(
+               "function record(i){var items=[];for(var k=0;k<40;++k)items.push({id:k,name:'item '+k,"
+               "at:new Date(1700000000000+k),tags:['a','b',k],price:k+0.5});"
+               "return {id:Number(i),title:'record',items:items,meta:{owner:'bench',made:new Date(0)}}}"
+               "function echo(i){return Number(i)}"
+               "function ping(i){CALL('pong',Number(i))}"
+               "var trip={n:0,i:0,start:0};"
+               "function pageTrips(n){trip={n:Number(n),i:0,start:performance.now()};CALL('ping',0)}"
+               "function pong(i){if(Number(i)!==trip.i)return;"
+               "if(++trip.i===trip.n){CALL('times',String(performance.now()-trip.start));return}"
+               "CALL('ping',trip.i)}")
+        .replace("CALL", call);
+}
 
-// Our page: ping(i) answers through executeCefFunction, echo(i) returns i, record(i) a record with id i.
-class OakHost {
+// One host: how it starts each kind of trip. A host→page trip ends when `answered` turns i; the page's
+// trips end when `page_ms` is set.
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual void Ping(int i) = 0;
+    virtual void Echo(int i) = 0;
+    virtual void Record(int i) = 0;
+    virtual void PageTrips(int n) = 0;
+    int answered = -1;
+    double page_ms = -1;
+
+protected:
+    // What every host does with the page's calls: answer pings with pong, take the others' values.
+    void PageCalled(const QString& name, const QString& value) {
+        if (name == "pong") answered = value.toInt();
+        else if (name == "ping") Pong(value.toInt());
+        else if (name == "times") page_ms = value.toDouble();
+    }
+    virtual void Pong(int i) = 0;
+};
+
+class OakHost : public Host {
 public:
     OakHost() {
-        page.resize(400, 300);
-        page.show();
-        page.SetJavaScriptCallBack([this](const QString&, const QStringList& params) {
-            answered = params.value(0).toInt();
+        page_.resize(400, 300);
+        page_.show();
+        page_.SetJavaScriptCallBack([this](const QString& name, const QStringList& params) {
+            PageCalled(name, params.value(0));
             return 0;
         });
         bool loaded = false;
-        QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&loaded] { loaded = true; });
-        page.Load(QString("data:text/html,<title>rt</title><script>function ping(i){executeCefFunction('pong', i)}"
-                          "function echo(i){return Number(i)}") + kRecordScript + "</script>");
+        QObject::connect(&page_, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&loaded] { loaded = true; });
+        page_.Load("data:text/html,<title>rt</title><script>" + PageScript("executeCefFunction") + "</script>");
         WaitFor(loaded);
     }
-    OakWebEngine::CWebEnginePage page;
-    int answered = -1;
+    void Ping(int i) override { page_.RunJavaScript("ping", {QString::number(i)}); }
+    void Echo(int i) override {
+        page_.RunJavaScript("echo", {QString::number(i)}, [this](const QVariant& value) { answered = value.toInt(); });
+    }
+    void Record(int i) override {
+        page_.RunJavaScript("record", {QString::number(i)},
+                            [this](const QVariant& value) { answered = value.toMap().value("id").toInt(); });
+    }
+    void PageTrips(int n) override { page_.RunJavaScript("pageTrips", {QString::number(n)}); }
+
+private:
+    void Pong(int i) override { page_.RunJavaScript("pong", {QString::number(i)}); }
+    OakWebEngine::CWebEnginePage page_;
 };
 
-class PlainReceiver : public QObject {
-    Q_OBJECT
+// The Qt hosts run the page's functions the same way; they differ in how the page reaches them.
+class ViewHost : public Host {
 public:
-    int answered = -1;
-public slots:
-    void pong(int i) { answered = i; }
-};
+    void Ping(int i) override { page()->runJavaScript(QString("ping(%1)").arg(i)); }
+    void Echo(int i) override {
+        page()->runJavaScript(QString("echo('%1')").arg(i), [this](const QVariant& value) { answered = value.toInt(); });
+    }
+    void Record(int i) override {
+        page()->runJavaScript(QString("record('%1')").arg(i),
+                              [this](const QVariant& value) { answered = value.toMap().value("id").toInt(); });
+    }
+    void PageTrips(int n) override { page()->runJavaScript(QString("pageTrips(%1)").arg(n)); }
 
-// A bare view: ping(i) answers through QWebChannel, echo(i) returns i, record(i) the same record.
-class PlainHost {
-public:
-    PlainHost() {
+protected:
+    void Load(QWebEngineView& view) {
         view.resize(400, 300);
         view.show();
-        channel.registerObject("host", &receiver);
-        view.page()->setWebChannel(&channel);
-        QFile file(":/qtwebchannel/qwebchannel.js");
-        file.open(QIODevice::ReadOnly);
-        QWebEngineScript script;
-        script.setSourceCode(QString::fromUtf8(file.readAll()) +
-                             "new QWebChannel(qt.webChannelTransport, function(c){window.host=c.objects.host;});"
-                             "function ping(i){host.pong(i)} function echo(i){return Number(i)}" + kRecordScript);
-        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        script.setWorldId(QWebEngineScript::MainWorld);
-        view.page()->scripts().insert(script);
         bool loaded = false;
         QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
         view.load(QUrl("data:text/html,<title>rt</title>"));
         WaitFor(loaded);
     }
-    QWebEngineView view;
-    QWebChannel channel;
-    PlainReceiver receiver;
-    int& answered = receiver.answered;
+    void Pong(int i) override { page()->runJavaScript(QString("pong(%1)").arg(i)); }
+    virtual QWebEnginePage* page() = 0;
 };
 
-// One kind of round trip: how each host starts trip i; its answer must set the host's `answered` to i.
-struct RoundTrip {
+class BareReceiver : public QObject {
+    Q_OBJECT
+public:
+    std::function<void(const QString&, const QString&)> called;
+public slots:
+    void call(const QString& name, const QVariant& value) { called(name, value.toString()); }
+};
+
+// A bare view: its channel and qwebchannel.js in the page's own world.
+class BareHost : public ViewHost {
+public:
+    BareHost() {
+        receiver_.called = [this](const QString& name, const QString& value) { PageCalled(name, value); };
+        channel_.registerObject("host", &receiver_);
+        view_.page()->setWebChannel(&channel_);
+        QFile file(":/qtwebchannel/qwebchannel.js");
+        file.open(QIODevice::ReadOnly);
+        QWebEngineScript script;
+        script.setSourceCode(QString::fromUtf8(file.readAll()) +
+                             "new QWebChannel(qt.webChannelTransport, function(c){window.host=c.objects.host;});" +
+                             PageScript("host.call"));
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        view_.page()->scripts().insert(script);
+        Load(view_);
+    }
+
+private:
+    QWebEnginePage* page() override { return view_.page(); }
+    QWebEngineView view_;
+    QWebChannel channel_;
+    BareReceiver receiver_;
+};
+
+// The careful view: the page calls hostCall(name, value), which reaches the host object as JSON text.
+class CarefulHost : public ViewHost {
+public:
+    CarefulHost() {
+        view_.host().on_call = [this](const QString& args) {
+            const QJsonArray call = QJsonDocument::fromJson(args.toUtf8()).array();
+            PageCalled(call.at(0).toString(), call.at(1).toVariant().toString());
+        };
+        QWebEngineScript script;
+        script.setSourceCode(PageScript("hostCall"));
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        view_.page()->scripts().insert(script);
+        Load(view_);
+    }
+
+private:
+    QWebEnginePage* page() override { return view_.page(); }
+    CarefulView view_;
+};
+
+enum Trip { kBridge, kResult, kRecord, kPageInitiated };
+
+struct TripInfo {
     std::string figure;
-    std::function<void(OakHost&, int)> oak;
-    std::function<void(PlainHost&, int)> plain;
+    Trip trip;
 };
 
-const std::vector<RoundTrip>& RoundTrips() {
-    static const std::vector<RoundTrip> trips = {
-        {"bridge round trip",
-         [](OakHost& host, int i) { host.page.RunJavaScript("ping", {QString::number(i)}); },
-         [](PlainHost& host, int i) { host.view.page()->runJavaScript(QString("ping(%1)").arg(i)); }},
-        {"result round trip",
-         [](OakHost& host, int i) {
-             host.page.RunJavaScript("echo", {QString::number(i)}, [&host](const QVariant& value) { host.answered = value.toInt(); });
-         },
-         [](PlainHost& host, int i) {
-             host.view.page()->runJavaScript(QString("echo('%1')").arg(i),
-                                             [&host](const QVariant& value) { host.answered = value.toInt(); });
-         }},
-        {"record result round trip",
-         [](OakHost& host, int i) {
-             host.page.RunJavaScript("record", {QString::number(i)}, [&host](const QVariant& value) {
-                 host.answered = value.toMap().value("id").toInt();
-             });
-         },
-         [](PlainHost& host, int i) {
-             host.view.page()->runJavaScript(QString("record('%1')").arg(i), [&host](const QVariant& value) {
-                 host.answered = value.toMap().value("id").toInt();
-             });
-         }},
-    };
-    return trips;
-}
+const TripInfo kTrips[] = {
+    {"host → page → host (bridge)", kBridge},
+    {"host → page → host (result)", kResult},
+    {"host → page → host (record result)", kRecord},
+    {"page → host → page, timed in the page", kPageInitiated},
+};
 
-// Milliseconds of each of `count` sequential trips, appended to `samples`; false when one never came back.
-template <class Host>
-bool Measure(Host& host, const std::function<void(Host&, int)>& send, int count, std::vector<double>& samples,
-             double& seconds) {
-    QElapsedTimer total, one, limit;
+// Milliseconds per trip over one block of `count` sequential trips, appended to `samples` (one a trip,
+// or the block's mean where the page times them); false when an answer never came.
+bool Block(Host& host, Trip trip, int count, std::vector<double>& samples, double& seconds) {
+    QElapsedTimer total, one;
     total.start();
-    limit.start();
+    if (trip == kPageInitiated) {
+        host.page_ms = -1;
+        host.PageTrips(count);
+        while (host.page_ms < 0) {
+            if (total.elapsed() > 20000) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        samples.push_back(host.page_ms / count);
+        seconds += total.nsecsElapsed() / 1e9;
+        return true;
+    }
     for (int i = 0; i < count; ++i) {
         host.answered = -1;
         one.start();
-        send(host, i);
+        if (trip == kBridge) host.Ping(i);
+        else if (trip == kResult) host.Echo(i);
+        else host.Record(i);
         while (host.answered != i) {
-            if (limit.elapsed() > 20000) return false;
+            if (total.elapsed() > 20000) return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
         samples.push_back(one.nsecsElapsed() / 1e6);
@@ -149,43 +235,52 @@ bool Measure(Host& host, const std::function<void(Host&, int)>& send, int count,
     return true;
 }
 
-void PrintP99(const std::string& figure, std::vector<double> oak, std::vector<double> plain) {
-    std::sort(oak.begin(), oak.end());
-    std::sort(plain.begin(), plain.end());
-    const double o = oak[size_t(oak.size() * 0.99)], p = plain[size_t(plain.size() * 0.99)];
-    PrintRow(figure, "%.3f", o, p, o / p, kNoSpread, kNoSpread);
+double P99(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples[size_t(samples.size() * 0.99)];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
-    const int blocks = 4;
+    const int count = argc > 1 ? std::atoi(argv[1]) : 4000;
+    const int blocks = 40, per_block = std::max(1, count / blocks);
     if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
     int code = 0;
     {
-        OakHost oak_host;
-        PlainHost plain_host;
-        for (const RoundTrip& trip : RoundTrips()) {
-            std::vector<double> oak, plain, warm_up;
-            double oak_seconds = 0, plain_seconds = 0, unused = 0;
-            // The plain channel connects asynchronously: the warm-up waits until answers come.
-            bool ok = Measure(oak_host, trip.oak, 200, warm_up, unused) &&
-                      Measure(plain_host, trip.plain, 200, warm_up, unused);
+        std::unique_ptr<Host> hosts[] = {std::make_unique<OakHost>(), std::make_unique<OakHost>(),
+                                         std::make_unique<BareHost>(), std::make_unique<CarefulHost>()};
+        const int kinds = 4;
+        for (const TripInfo& trip : kTrips) {
+            std::vector<double> samples[kinds], block_medians[kinds], warm_up;
+            double seconds[kinds] = {}, unused = 0;
+            bool ok = true;
+            for (int kind = 0; ok && kind < kinds; ++kind)
+                ok = Block(*hosts[kind], trip.trip, 200, warm_up, unused);
             for (int block = 0; ok && block < blocks; ++block)
-                ok = Measure(oak_host, trip.oak, count / blocks, oak, oak_seconds) &&
-                     Measure(plain_host, trip.plain, count / blocks, plain, plain_seconds);
+                for (int k = 0; ok && k < kinds; ++k) {
+                    const int kind = (block + k) % kinds;
+                    std::vector<double> one_block;
+                    ok = Block(*hosts[kind], trip.trip, per_block, one_block, seconds[kind]);
+                    if (ok) block_medians[kind].push_back(Median(one_block));
+                    samples[kind].insert(samples[kind].end(), one_block.begin(), one_block.end());
+                }
             if (!ok) {
                 std::fprintf(stderr, "bench_script_roundtrip: %s: an answer never came\n", trip.figure.c_str());
                 code = 1;
                 break;
             }
-            PrintLowerIsBetter(trip.figure + " median (ms)", "%.3f", oak, plain);
-            PrintP99(trip.figure + " p99 (ms)", oak, plain);
-            const double oak_rate = oak.size() / oak_seconds, plain_rate = plain.size() / plain_seconds;
-            PrintRow(trip.figure + "s per second", "%.0f", oak_rate, plain_rate, plain_rate / oak_rate, kNoSpread,
-                     kNoSpread);
+            // The page times a whole block: its rows are the blocks' means.
+            const std::vector<double>* figures = trip.trip == kPageInitiated ? block_medians : samples;
+            PrintLowerIsBetter(trip.figure + ", median (ms)", "%.4f", figures[0], figures[2], figures[3]);
+            PrintSameAgainstSame(trip.figure + ", median (ms)", "%.4f", Median(figures[0]), Median(figures[1]),
+                                 PairedRatios(PairRatios(block_medians[0], block_medians[1])));
+            if (trip.trip == kPageInitiated) continue;
+            PrintRow(trip.figure + ", p99 (ms)", "%.3f", Better::kLower, {P99(samples[0])}, {P99(samples[2])},
+                     {P99(samples[3])});
+            const auto rate = [&](int kind) { return Figure{samples[kind].size() / seconds[kind]}; };
+            PrintRow(trip.figure + ", trips per second", "%.0f", Better::kHigher, rate(0), rate(2), rate(3));
         }
     }
     OakWebEngine::COakWebEngine::Instance()->UninitImp();

@@ -1,5 +1,6 @@
 // From process start to the first page's load end, as whole processes: an OakWebEngine host against a
-// plain Qt WebEngine host on the same local page, started alternately, median of each.
+// bare and a careful Qt WebEngine host on the same local page, started in turn (the order rotating each
+// round), median of each.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -12,6 +13,8 @@
 #include "stats.h"
 
 namespace {
+
+const char* const kHosts[] = {"bench_host_oak", "bench_host_plain", "bench_host_careful"};
 
 double StartToLoadEnd(const char* host, const QString& url, const QString& directory) {
     HostProcess process(host, {url}, directory);
@@ -30,14 +33,15 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
     QTemporaryDir directory;
     // The first runs fill the disk cache and create the profiles; they are not counted.
-    StartToLoadEnd("bench_host_oak", url, directory.path());
-    StartToLoadEnd("bench_host_plain", url, directory.path());
-    std::vector<double> oak, plain;
-    for (int i = 0; i < runs; ++i) {
-        oak.push_back(StartToLoadEnd("bench_host_oak", url, directory.path()));
-        plain.push_back(StartToLoadEnd("bench_host_plain", url, directory.path()));
-    }
-    if (std::count(oak.begin(), oak.end(), -1.0) || std::count(plain.begin(), plain.end(), -1.0)) return 1;
-    PrintLowerIsBetter("process start to first load end (ms)", "%.1f", oak, plain);
+    for (const char* host : kHosts) StartToLoadEnd(host, url, directory.path());
+    std::vector<double> samples[3];
+    for (int i = 0; i < runs; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int host = (i + k) % 3;
+            const double ms = StartToLoadEnd(kHosts[host], url, directory.path());
+            if (ms < 0) return 1;
+            samples[host].push_back(ms);
+        }
+    PrintLowerIsBetter("process start to first load end (ms)", "%.1f", samples[0], samples[1], samples[2]);
     return 0;
 }

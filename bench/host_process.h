@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <cstdio>
@@ -13,7 +14,14 @@ class HostProcess {
 public:
     // `host` is an executable beside this one; every host of one run shares `directory` as its working
     // directory, so the library's cache there persists from run to run as the plain profile's does.
-    HostProcess(const QString& host, const QStringList& arguments, const QString& directory) {
+    // `chromium_flags`, when given, are the Chromium switches the host starts with.
+    HostProcess(const QString& host, const QStringList& arguments, const QString& directory,
+                const QString& chromium_flags = QString()) {
+        if (!chromium_flags.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", chromium_flags);
+            process_.setProcessEnvironment(environment);
+        }
         process_.setWorkingDirectory(directory);
         process_.setStandardErrorFile(QProcess::nullDevice());
         process_.setProgram(QCoreApplication::applicationDirPath() + "/" + host);

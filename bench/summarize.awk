@@ -1,9 +1,9 @@
-# Folds the passes' rows (figure, ours, plain, ratio, ours' spread, plain's spread; tab-separated, one file
-# per pass) into one table: the median of each figure over the passes, their ratio, the range of the passes'
-# ratios, and the widest spread.
+# Folds the passes' rows (one file per pass, tab-separated) into two tables. "row" lines (figure, ours,
+# bare, careful, ours against bare, ours against careful, careful against bare, then the three spreads):
+# the median of each figure and each ratio over the passes, the range of the ratio against careful, and
+# the widest spread. "aa" lines (figure, A, A', the ratio and its interval): the median figures and
+# ratio, the ratio's range over the passes, and the widest interval. -v table=aa prints the second table.
 BEGIN { FS = "\t"; OFS = "\t" }
-
-function abs(x) { return x < 0 ? -x : x }
 
 function median(list,    values, n, i, j, v) {
     n = split(list, values, " ")
@@ -12,14 +12,18 @@ function median(list,    values, n, i, j, v) {
     return values[int(n / 2) + 1]
 }
 
-function range(list,    values, n, i, low, high) {
+function extreme(list, lowest,    values, n, i, e) {
     n = split(list, values, " ")
-    low = high = values[1]
-    for (i = 2; i <= n; ++i) {
-        if (values[i] + 0 < low + 0) low = values[i]
-        if (values[i] + 0 > high + 0) high = values[i]
-    }
-    return n == 1 ? low : low "-" high
+    e = values[1]
+    for (i = 2; i <= n; ++i)
+        if (lowest ? values[i] + 0 < e + 0 : values[i] + 0 > e + 0) e = values[i]
+    return e
+}
+
+function range(list,    low, high) {
+    low = extreme(list, 1)
+    high = extreme(list, 0)
+    return low == high ? low : low "-" high
 }
 
 function widest(list,    values, n, i, most) {
@@ -30,26 +34,38 @@ function widest(list,    values, n, i, most) {
     return most == "-" ? "-" : "±" most "%"
 }
 
-NF >= 4 {
-    # A row's ratio is ours / plain where lower is better and plain / ours for rates: its first pass tells which.
-    if (!($1 in ours)) {
-        order[++figures] = $1
-        lower_is_better[$1] = $3 == 0 || $2 == 0 || abs($4 - $2 / $3) <= abs($4 - $3 / $2)
-    }
-    ours[$1] = ours[$1] " " $2
-    plain[$1] = plain[$1] " " $3
-    ratio[$1] = ratio[$1] " " $4
-    ours_spread[$1] = ours_spread[$1] " " (NF >= 5 ? $5 : "-")
-    plain_spread[$1] = plain_spread[$1] " " (NF >= 6 ? $6 : "-")
+function add(table, key, value) { table[key] = table[key] " " value }
+
+$1 == "row" {
+    f = $2
+    if (!(f in rows)) order[++figures] = f
+    rows[f] = 1
+    for (i = 3; i <= 11; ++i) add(field, f SUBSEP i, $i)
+}
+
+$1 == "aa" {
+    f = $2
+    if (!(f in same)) same_order[++same_figures] = f
+    same[f] = 1
+    for (i = 3; i <= 7; ++i) add(same_field, f SUBSEP i, $i)
 }
 
 END {
-    print "figure", "OakWebEngine", "plain Qt WebEngine", "ratio", "ratio over passes", "spread ours / plain"
-    for (i = 1; i <= figures; ++i) {
-        f = order[i]
-        o = median(ours[f])
-        p = median(plain[f])
-        print f, o, p, sprintf("%.3f", lower_is_better[f] ? o / p : p / o), range(ratio[f]),
-              widest(ours_spread[f]) " / " widest(plain_spread[f])
+    if (table == "aa") {
+        print "A/A: ours against ours", "A", "A'", "A/A'", "over passes", "95% interval (widest)"
+        for (k = 1; k <= same_figures; ++k) {
+            f = same_order[k]
+            print f, median(same_field[f, 3]), median(same_field[f, 4]), median(same_field[f, 5]),
+                  range(same_field[f, 5]), extreme(same_field[f, 6], 1) "-" extreme(same_field[f, 7], 0)
+        }
+        exit
+    }
+    print "figure", "ours", "bare", "careful", "ours/bare", "ours/careful", "careful/bare", "ours/careful over passes",
+          "spread ours / bare / careful"
+    for (k = 1; k <= figures; ++k) {
+        f = order[k]
+        print f, median(field[f, 3]), median(field[f, 4]), median(field[f, 5]), median(field[f, 6]),
+              median(field[f, 7]), median(field[f, 8]), range(field[f, 7]),
+              widest(field[f, 9]) " / " widest(field[f, 10]) " / " widest(field[f, 11])
     }
 }

@@ -2,6 +2,7 @@
 // isEnableHighDPI through a fake monitor configuration.
 #include <gtest/gtest.h>
 
+#include <QResizeEvent>
 
 #include <platform/Displays.h>
 #include <platform/QtMajor.h>
@@ -69,6 +70,49 @@ TEST(DisplayScaling, AtRatioOneTheBrowserWindowIsThePageSize) {
     ASSERT_TRUE(platform::GetWindowRect(window.page()->winId(), page));
     EXPECT_EQ(host.size(), QSize(800, 600));
     EXPECT_EQ(host.topLeft(), page.topLeft());
+}
+
+// Every size the watched widget is resized to.
+class ResizeLog : public QObject {
+public:
+    explicit ResizeLog(QWidget* widget) { widget->installEventFilter(this); }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) sizes << static_cast<QResizeEvent*>(event)->size();
+        return false;
+    }
+};
+
+// The browser's window keeps the rectangle it is made with, a pixel short of the page, until the page
+// gives it the full size; the view inside is made at that size and shown at once, so it never resizes.
+TEST(DisplayScaling, TheViewIsMadeAtThePageSizeWhileTheWindowKeepsItsCreationRectangle) {
+    ASSERT_TRUE(oaktest::StartEngine());
+    oaktest::PageWindow window(800, 600);
+    OakWebEngine::CWebEnginePage* page = window.page();
+    bool created = false, loaded = false;
+    QObject::connect(page, &OakWebEngine::CWebEnginePage::SignalWebPageCreated, [&created] { created = true; });
+    QObject::connect(page, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&loaded] { loaded = true; });
+    ASSERT_TRUE(page->Load(oaktest::DataUrl("scaling_page.html")));
+    ASSERT_FALSE(created);
+    const QList<QWidget*> hosts = page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(hosts.size(), 1);
+    // host → frame → view
+    const QList<QWidget*> frames = hosts[0]->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(frames.size(), 1);
+    const QList<QWidget*> views = frames[0]->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(views.size(), 1);
+    QWidget* view = views[0];
+    EXPECT_EQ(hosts[0]->geometry(), QRect(0, 0, 799, 599));
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_TRUE(view->isVisible());
+    ResizeLog log(view);
+
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return created && loaded; }, 20000));
+    EXPECT_EQ(hosts[0]->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 800, 600));
+    for (const QSize& size : log.sizes) EXPECT_EQ(size, QSize(800, 600));
 }
 
 TEST(DisplayScaling, AnyDisplayAboveFullHd) {

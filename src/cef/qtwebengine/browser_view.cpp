@@ -1,6 +1,5 @@
 #include "browser_view.h"
 
-#include <QVBoxLayout>
 #include <QWebEngineSettings>
 
 #include <platform/Windows.h>
@@ -24,9 +23,10 @@ BrowserView::BrowserView(CefRefPtr<BrowserAdapterClient> client, QWidget* parent
 
     host_ = new QWidget(parent);
     host_->setGeometry(geometry);
-    auto* layout = new QVBoxLayout(host_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new OakWebView(this, InputMessages::Frame(host_));
+    created_size_ = geometry.size();
+    content_size_ = AnticipatedSize(parent, geometry);
+    frame_ = InputMessages::Frame(host_);
+    view_ = new OakWebView(this, frame_);
     page_ = new OakWebPage(this, engine.Profile(), view_);
     // Chromium's popup blocker decides, as in a browser: a window only for a user's click.
     page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -35,7 +35,7 @@ BrowserView::BrowserView(CefRefPtr<BrowserAdapterClient> client, QWidget* parent
                                          FromCef(settings.sans_serif_font_family));
     view_->setPage(page_);
     calls_ = new ScriptCalls(page_, [this] { return HasRenderer(); }, this);
-    view_->parentWidget()->layout()->addWidget(view_);
+    FitContents();
 
     if (inspected_) inspected_->setDevToolsPage(page_);
     else SetUpBridge();
@@ -72,6 +72,25 @@ void BrowserView::MakeWindows(QWidget* parent) {
     platform::FlushWindowSystem();
 }
 
+// A page widget asks for a window a pixel short of its own size and gives it the full size at once
+// (its first resize): the view is made at that size, so Chromium never lays out the page twice.
+QSize BrowserView::AnticipatedSize(const QWidget* parent, const QRect& geometry) {
+    if (!parent || geometry.topLeft() != QPoint() || geometry.isEmpty()) return QSize();
+    const QSize short_by = parent->size() - geometry.size();
+    const bool almost = short_by.width() >= 0 && short_by.width() <= 1 && short_by.height() >= 0 && short_by.height() <= 1;
+    return almost ? parent->size() : QSize();
+}
+
+// The frame and the view fill the host; until the host's size first changes they take the size
+// anticipated for it.
+void BrowserView::FitContents() {
+    if (!host_) return;
+    if (content_size_.isValid() && host_->size() != created_size_) content_size_ = QSize();
+    const QRect inside(QPoint(), content_size_.isValid() ? content_size_ : host_->size());
+    frame_->setGeometry(inside);
+    if (view_ && view_->parentWidget() == frame_) view_->setGeometry(inside);
+}
+
 // The frame and the view fill the host.
 void BrowserView::PlaceWindows() {
     if (!host_) return;
@@ -87,6 +106,9 @@ BrowserView::~BrowserView() {
 
 void BrowserView::Start(const QUrl& url) {
     CEFRT_REQUIRE_GUI_THREAD();
+    // A view made at its final size shows before the navigation starts, so that its set-up does not
+    // land inside the navigation; any other waits for the host's first resize (Create()).
+    if (content_size_.isValid()) Show();
     Load(url);
     // Nothing to load: the blank document is the one calls run in.
     if (url.isEmpty()) calls_->DocumentLoaded();

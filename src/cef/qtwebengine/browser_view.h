@@ -139,10 +139,13 @@ private:
     void WatchFocusProxy();
     void MakeWindows(QWidget* parent);
     void PlaceWindows();
+    static QSize AnticipatedSize(const QWidget* parent, const QRect& geometry);
+    void FitContents();
 
     CefRefPtr<BrowserAdapterClient> client_;
     QPointer<OakWebPage> inspected_;
     QPointer<QWidget> host_;
+    QWidget* frame_ = nullptr;  // the host's child that holds the view
     OakWebView* view_ = nullptr;
     OakWebPage* page_ = nullptr;
     PageBridge* bridge_ = nullptr;
@@ -152,6 +155,8 @@ private:
     // The host window, the frame and the input window of the mouse monitor's chain, as X windows that
     // stand for the widgets (no host window of its own when the host is a top-level window).
     std::unique_ptr<platform::StandInWindow> host_window_, frame_window_, input_window_;
+    // The host's size as made, and the frame's and view's while the host keeps it (invalid: the host's).
+    QSize created_size_, content_size_;
     struct PendingPermission {
         QUrl origin;
         int feature;  // QWebEnginePage::Feature

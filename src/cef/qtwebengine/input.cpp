@@ -116,6 +116,7 @@ void BrowserView::OnKeyPress(QKeyEvent* event) {
 }
 
 bool BrowserView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && event->type() == QEvent::Resize) FitContents();
     if (watched == host_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) PlaceWindows();
     if (watched == host_ && !event->spontaneous()) {
         // Keys the page did not handle come back to the view's parent.

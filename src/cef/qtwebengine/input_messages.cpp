@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -70,11 +69,7 @@ unsigned int ButtonMessage(QEvent::Type type, Qt::MouseButton button) {
 }  // namespace
 
 QWidget* InputMessages::Frame(QWidget* host) {
-    auto* frame = new QWidget(host);
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    host->layout()->addWidget(frame);
-    return frame;
+    return new QWidget(host);
 }
 
 void InputMessages::Watch(QWidget* input, platform::WindowHandle window) {

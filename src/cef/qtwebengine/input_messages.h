@@ -13,8 +13,8 @@ namespace cefrt {
 class InputMessages : public QObject {
     Q_OBJECT
 public:
-    // A child of `host`, filling it, to hold the view: the input window is the host window's
-    // grandchild, as the mouse monitor expects.
+    // A child of `host` to hold the view (the browser keeps it filling the host): the input window is
+    // the host window's grandchild, as the mouse monitor expects.
     static QWidget* Frame(QWidget* host);
     // Watches the widget that receives the view's input (its focus proxy); `window` is the window its
     // messages name (0: the widget's native window, where X has no stand-in windows).
