@@ -110,7 +110,10 @@ TEST_F(PageSignals, SubframesReportStartAndEndLikeTheMainFrame) {
     CWebEnginePage* page = window.page();
     QSignalSpy starts(page, &CWebEnginePage::SignalLoadStart);
     QSignalSpy ends(page, &CWebEnginePage::SignalLoadEnd);
-    page->Load(oaktest::DataUrl("page_iframe.html"));
+    // Over HTTP: a file page loads no other file on Qt 6, frames included.
+    oaktest::HttpServer server;
+    for (const char* name : {"page_iframe.html", "page_second.html"}) server.RouteDataFile(name);
+    page->Load(server.Url("/page_iframe.html"));
     EXPECT_TRUE(oaktest::WaitUntil([&] { return starts.count() == 2 && ends.count() == 2; }))
         << starts.count() << " " << ends.count();
 }

@@ -195,7 +195,9 @@ TEST_F(ScriptBridge, FramesCallLikeTheMainFrame) {
     top.Route("/top", {200, "text/html",
                        ("<iframe src='" + other_origin.Url("/child").replace("127.0.0.1", "localhost") + "'></iframe>").toUtf8(),
                        {}});
-    ASSERT_TRUE(Load(oaktest::DataUrl("bridge_frames.html")));
+    // Over HTTP: a file page loads no other file on Qt 6, frames included.
+    for (const char* name : {"bridge_frames.html", "bridge_child.html"}) top.RouteDataFile(name);
+    ASSERT_TRUE(Load(top.Url("/bridge_frames.html")));
     EXPECT_EQ(Next("fromFrame").params, (QStringList{"same-origin", "7"}));
     page()->Load(top.Url("/top"));
     EXPECT_EQ(Next("fromFrame").params, (QStringList{"cross-origin", "8"}));

@@ -463,6 +463,24 @@ public:
      */
     void SetConfigFilePath(const QString& path);
 
+    /**
+     * @brief Lets pages loaded from file:// read other local files; default off.
+     *
+     * Off, as in Chromium, a file page is a document of its own origin: it cannot read a sibling, any
+     * other file or a directory listing by XMLHttpRequest, fetch() or a frame. On Qt 5 it still loads
+     * other files as scripts, style sheets, images and frames, and its file frames have opaque origins
+     * (their calls name them "about:opaque-origin"); Qt 6 loads no other file for it at all, its own
+     * scripts, style sheets, images and frames included. Serve an application's own pages with
+     * RegisterScheme() and MapFolderToHost() instead of file://.
+     * On, a file page reads every file the user can read, and can send it to any server (an image's or
+     * a script's URL), so a page saved from the web, a mail attachment or a file a download left can
+     * take the user's files: set it only for file pages the application ships itself, and never load
+     * other file pages then. It is Chromium's switch "allow-file-access-from-files", which SetCommands()
+     * can set as well. Ignored after Init().
+     * @param enable true to let file pages read other files.
+     */
+    void EnableFileAccessFromFiles(bool enable);
+
 private:
     explicit COakWebEngine(QObject* parent = nullptr);
     bool isEnableHighDPI();

@@ -84,6 +84,7 @@ bool COakWebEngine::Init(EngineType) {
 
     QMap<QString, QString> commands = d->map_commands;
     if (d->ignore_cert_errors == 1) commands.insert("ignore-certificate-errors", "1");
+    if (d->enable_file_access_from_files) commands.insert("allow-file-access-from-files", "");
     commands.insert("disable-pdf-extension", "1");
     commands.insert("high-dpi-support", "1");
     commands.insert("disable-desktop-notifications", "1");
@@ -212,6 +213,12 @@ void COakWebEngine::SetStoragePath(const QString& path) {
 void COakWebEngine::SetConfigFilePath(const QString& path) {
     if (d_func()->is_inited) return;
     d_func()->qstr_config_file_path = path;
+}
+
+void COakWebEngine::EnableFileAccessFromFiles(bool enable) {
+    if (!EngineCallAllowed("OakWebEngine::COakWebEngine::EnableFileAccessFromFiles")) return;
+    if (d_func()->is_inited) return;
+    d_func()->enable_file_access_from_files = enable;
 }
 
 bool COakWebEngine::isEnableHighDPI() {

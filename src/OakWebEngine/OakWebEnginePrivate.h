@@ -46,6 +46,7 @@ public:
     // Beside the settings above: where the storage lives and which "config" file Init() reads.
     QString qstr_storage_path;
     QString qstr_config_file_path;
+    bool enable_file_access_from_files = false;
 };
 
 }  // namespace OakWebEngine

@@ -125,8 +125,11 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
         application->OnBeforeCommandLineProcessing(CefString(), command_line);
 
     QStringList flags;
+    bool file_access_from_files = false;
     for (const auto& entry : command_line->GetSwitches()) {
         const QString name = FromCef(entry.first);
+        // Qt WebEngine's settings decide it over the switch: the profile is set from it.
+        if (name == "allow-file-access-from-files") file_access_from_files = true;
         if (name == "force-device-scale-factor")
             CEFRT_LOG(3, kInit, "force-device-scale-factor has no effect here: Chromium draws at Qt's screen ratio.");
         AppendSwitch(flags, name, FromCef(entry.second));
@@ -153,6 +156,7 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
     engine::ConfigureProcess(flags, subprocess_info.absoluteFilePath());
 
     runtime.ignore_certificate_errors = settings.ignore_certificate_errors != 0;
+    runtime.file_access_from_files = file_access_from_files;
     runtime.locale = locale;
     runtime.user_agent = FromCef(settings.user_agent);
     runtime.accept_language = FromCef(settings.accept_language_list);

@@ -21,6 +21,7 @@ struct Runtime {
 
     std::atomic<bool> running{false};  // read on any thread (browsers may be created from any)
     bool ignore_certificate_errors = false;
+    bool file_access_from_files = false;  // file pages may read other files ("allow-file-access-from-files")
     QString locale;
     QString user_agent;
     QString accept_language;

@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
             engine->SetStoragePath(value);
         } else if (option == "--config") {
             engine->SetConfigFilePath(value == "none" ? QString() : value);
+        } else if (option == "--file-access") {
+            engine->EnableFileAccessFromFiles(value == "1");
         } else if (option == "--load") {
             load_url = value;
         } else if (option == "--save-in") {

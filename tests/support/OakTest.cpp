@@ -147,6 +147,14 @@ void HttpServer::Route(const QByteArray& path, const Response& response) {
     routes_[path] = [response](const QByteArray&) { return response; };
 }
 
+void HttpServer::RouteDataFile(const QString& name) {
+    QFile file(DataPath(name));
+    file.open(QIODevice::ReadOnly);
+    Response response;
+    response.body = file.readAll();
+    Route("/" + name.toUtf8(), response);
+}
+
 void HttpServer::Route(const QByteArray& path, std::function<Response(const QByteArray& head)> answer) {
     routes_[path] = std::move(answer);
 }

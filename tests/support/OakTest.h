@@ -77,6 +77,8 @@ public:
     void Route(const QByteArray& path, const Response& response);
     // A route whose response depends on the request's head (request line and headers).
     void Route(const QByteArray& path, std::function<Response(const QByteArray& head)> answer);
+    // Serves the HTML file tests/data/`name` at "/`name`".
+    void RouteDataFile(const QString& name);
     quint16 Port() const { return server_.serverPort(); }
     QString Url(const QString& path) const;
     int Hits(const QByteArray& path) const;

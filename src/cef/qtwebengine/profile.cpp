@@ -43,6 +43,8 @@ QWebEngineProfile* Engine::Profile() {
     // Without it Qt refuses screen capture unheard; with it each request reaches the page's permission
     // handling, which denies and logs it.
     profile->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
+    // Qt lets file pages read every file unless told otherwise; Chromium does not.
+    profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, runtime.file_access_from_files);
     new DownloadManager(profile);  // owned by the profile
     profile->setUrlRequestInterceptor(new RequestInterceptor(nullptr, profile));
     cookies = new CookieJar(profile->cookieStore());
