@@ -248,9 +248,10 @@ TEST_F(RuntimeCore, ShutdownDeliversTheCallbacksUnderWayAndNothingAfter) {
 
 int main(int argc, char** argv) {
     setenv("OAK_LOG_STDERR", "0", 0);
-    // No engine, so no display either.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    // No engine, so any display will do; without one, Qt's offscreen platform.
+    if (!getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "CefText.h"
 #include "FolderSchemeHandler.h"
 #include "HostSchemeHandler.h"
 #include "OakLog.h"
@@ -23,10 +24,6 @@ int CefSchemeOptions(int options) {
     return cef;
 }
 
-CefString ToCefText(const QString& text) {
-    return CefString(text.toStdU16String());
-}
-
 // Kept until Init() registers it, or registered at once after.
 bool AddSchemeHost(COakWebEnginePrivate* d, const char* function, const QString& scheme, const QString& host,
                    CefRefPtr<CefSchemeHandlerFactory> factory) {
@@ -37,7 +34,7 @@ bool AddSchemeHost(COakWebEnginePrivate* d, const char* function, const QString&
         OAK_LOG(4, function, "Refused, the scheme %s is not registered.", name.toStdString().c_str());
         return false;
     }
-    if (d->is_inited) return CefRegisterSchemeHandlerFactory(ToCefText(name), ToCefText(host.toLower()), factory);
+    if (d->is_inited) return CefRegisterSchemeHandlerFactory(ToCef(name), ToCef(host.toLower()), factory);
     for (int i = 0; i < d->list_scheme_hosts.size(); ++i)
         if (d->list_scheme_hosts[i].qstr_scheme == name && d->list_scheme_hosts[i].qstr_host == host.toLower())
             d->list_scheme_hosts.removeAt(i--);
@@ -81,7 +78,7 @@ bool COakWebEngine::SetSchemeHandler(const QString& qstr_scheme, const QString& 
 
 void COakWebEngine::RegisterSchemeHosts() {
     for (const auto& entry : d_func()->list_scheme_hosts)
-        CefRegisterSchemeHandlerFactory(ToCefText(entry.qstr_scheme), ToCefText(entry.qstr_host), entry.factory);
+        CefRegisterSchemeHandlerFactory(ToCef(entry.qstr_scheme), ToCef(entry.qstr_host), entry.factory);
     d_func()->list_scheme_hosts.clear();
 }
 

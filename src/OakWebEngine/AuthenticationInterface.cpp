@@ -1,17 +1,10 @@
 #include <OakWebEngine/AuthenticationInterface.h>
 
 #include "AuthenticationCallbacks.h"
+#include "CefText.h"
 #include "OakLog.h"
 
 namespace OakWebEngine {
-
-namespace {
-
-CefString ToCefText(const QString& text) {
-    return CefString(text.toStdU16String());
-}
-
-}  // namespace
 
 CCallBackAuthenticationRequest::CCallBackAuthenticationRequest(CefRefPtr<CefAuthCallback> callback, const QString& url,
                                                                bool is_proxy, const QString& host, int port,
@@ -34,7 +27,7 @@ bool CCallBackAuthenticationRequest::Answer(bool with_credentials, const QString
     OAK_LOG(3, "OakWebEngine::CCallBackAuthenticationRequest::Answer", "Authentication request %s.url:%s",
             with_credentials ? "answered with credentials" : "cancelled", url.toUtf8().constData());
     if (with_credentials)
-        callback_->Continue(ToCefText(user), ToCefText(password));
+        callback_->Continue(ToCef(user), ToCef(password));
     else
         callback_->Cancel();
     return true;

@@ -13,4 +13,8 @@ inline QString ToQString(const CefString& text) {
     return QString(reinterpret_cast<const QChar*>(units.data()), int(units.size()));
 }
 
+inline CefString ToCef(const QString& text) {
+    return CefString(text.toStdU16String());
+}
+
 }  // namespace OakWebEngine

@@ -1,14 +1,16 @@
 #include "ClientApp.h"
 
+#include "CefText.h"
+
 namespace OakWebEngine {
 
 void CClientApp::OnBeforeCommandLineProcessing(const CefString&, CefRefPtr<CefCommandLine> command_line) {
     for (auto it = map_commands.constBegin(); it != map_commands.constEnd(); ++it)
-        command_line->AppendSwitchWithValue(CefString(it.key().toStdU16String()), CefString(it.value().toStdU16String()));
+        command_line->AppendSwitchWithValue(ToCef(it.key()), ToCef(it.value()));
 }
 
 void CClientApp::OnRegisterCustomSchemes(CefSchemeRegistrar* registrar) {
-    for (const auto& scheme : list_schemes) registrar->AddCustomScheme(CefString(scheme.first.toStdU16String()), scheme.second);
+    for (const auto& scheme : list_schemes) registrar->AddCustomScheme(ToCef(scheme.first), scheme.second);
 }
 
 }  // namespace OakWebEngine

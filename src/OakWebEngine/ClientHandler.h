@@ -23,7 +23,9 @@
 namespace OakWebEngine {
 
 // The CEF client of one page (or of a developer-tools dialog). Its callbacks run on the runtime's
-// UI thread; each becomes a signal that reaches the owner queued on the GUI thread.
+// UI thread; each becomes a signal that reaches the owner queued on the GUI thread, but for two kinds that
+// call the owner's functions instead: downloads (SetBeforeDownloadCallBack, SetDownloadUpdatedCallBack),
+// on the UI thread, and resource requests (SetRequestFunction), on the GUI thread, where the engine asks.
 class CClientHandler : public QObject,
                        public CefClient,
                        public CefDisplayHandler,

@@ -7,10 +7,6 @@
 
 namespace OakWebEngine {
 
-namespace {
-
-}  // namespace
-
 CCallBackBeforeDownloadInterface::CCallBackBeforeDownloadInterface(std::shared_ptr<CCallBackBeforeDownload> impl)
     : impl_(std::move(impl)) {}
 CCallBackBeforeDownloadInterface::CCallBackBeforeDownloadInterface(const CCallBackBeforeDownloadInterface&) = default;
@@ -31,7 +27,7 @@ QString CCallBackBeforeDownloadInterface::GetSuggestedName() {
 }
 
 void CCallBackBeforeDownloadInterface::StartDownload(const QString& path) {
-    if (impl_) impl_->continue_callback->Continue(CefString(path.toStdU16String()), false);
+    if (impl_) impl_->continue_callback->Continue(ToCef(path), false);
 }
 
 CCallBackDownloadUpdatedInterface::CCallBackDownloadUpdatedInterface(std::shared_ptr<CCallBackDownloadUpdated> impl)

@@ -49,7 +49,7 @@ public:
         if (status_ != 200) return;
         static const QMimeDatabase mime_database;
         const QMimeType mime = mime_database.mimeTypeForFile(file_.fileName(), QMimeDatabase::MatchExtension);
-        response->SetMimeType(CefString(mime.name().toStdU16String()));
+        response->SetMimeType(ToCef(mime.name()));
         if (mime.inherits(QStringLiteral("text/plain"))) response->SetCharset(CefString("utf-8"));
     }
 

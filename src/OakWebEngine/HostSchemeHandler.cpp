@@ -107,10 +107,10 @@ public:
     void GetResponseHeaders(CefRefPtr<CefResponse> response, int64_t& response_length, CefString& redirectUrl) override {
         std::lock_guard<std::mutex> lock(answer_->mutex);
         response->SetStatus(answer_->status);
-        response->SetMimeType(CefString(answer_->mime_type.toStdU16String()));
-        response->SetCharset(CefString(answer_->charset.toStdU16String()));
+        response->SetMimeType(ToCef(answer_->mime_type));
+        response->SetCharset(ToCef(answer_->charset));
         response_length = answer_->streamed ? -1 : answer_->body.size();
-        redirectUrl = CefString(answer_->redirect.toStdU16String());
+        redirectUrl = ToCef(answer_->redirect);
     }
 
     bool Skip(int64_t bytes_to_skip, int64_t& bytes_skipped, CefRefPtr<CefResourceSkipCallback>) override {

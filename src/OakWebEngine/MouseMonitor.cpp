@@ -188,22 +188,22 @@ void MouseMonitor::Report(WindowHandle page_window, const MSG* message, MouseRep
     if (!platform::GetWindowRect(page_window, window) || window.width() == 0 || window.height() == 0) return;
     const int x = page.size.width() * (int(message->pt.x) - window.left()) / window.width();
     const int y = page.size.height() * (int(message->pt.y) - window.top()) / window.height();
-    auto add = [&report, x, y](int code) { report.events[report.count++] = MouseEvent{code, x, y}; };
+    auto add = [&report, x, y](MouseEventCode code) { report.events[report.count++] = MouseEvent{code, x, y}; };
     switch (message->message) {
-    case platform::WM_LBUTTONDOWN: add(0); break;
+    case platform::WM_LBUTTONDOWN: add(kMouseDown); break;
     case platform::WM_LBUTTONUP:
-        add(1);
+        add(kMouseUp);
         if (!QRect(window.left(), window.top(), window.width(), window.height())
                  .contains(int(message->pt.x), int(message->pt.y))) {
             mouse_tracking_map[page_window] = false;
-            add(4);
+            add(kMouseLeave);
         }
         break;
-    case platform::WM_MOUSEMOVE: add(2); break;
-    case platform::WM_MOUSEHOVER: add(3); break;
-    case platform::WM_MOUSELEAVE: add(4); break;
-    case platform::WM_LBUTTONDBLCLK: add(5); break;
-    case platform::WM_MOUSEWHEEL: add(6); break;
+    case platform::WM_MOUSEMOVE: add(kMouseMove); break;
+    case platform::WM_MOUSEHOVER: add(kMouseEnter); break;
+    case platform::WM_MOUSELEAVE: add(kMouseLeave); break;
+    case platform::WM_LBUTTONDBLCLK: add(kMouseDoubleClick); break;
+    case platform::WM_MOUSEWHEEL: add(kMouseWheel); break;
     default: break;
     }
 }

@@ -10,16 +10,16 @@
 #include <platform/MessageHook.h>
 #include <platform/Windows.h>
 
+#include "MouseEventCode.h"
 #include "cef/cef_browser.h"
 
 namespace OakWebEngine {
 
 class CClientHandler;
 
-// One mouse report for the page: event code (0 down, 1 up, 2 move, 3 enter, 4 leave, 5 double
-// click, 6 wheel) and the position in the page's logical pixels.
+// One mouse report for the page: what happened and the position in the page's logical pixels.
 struct MouseEvent {
-    int code = 0;
+    MouseEventCode code = kMouseDown;
     int x = 0;
     int y = 0;
 };

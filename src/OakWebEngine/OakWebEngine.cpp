@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include "CefText.h"
 #include "ClientApp.h"
 #include "DebugPortConfig.h"
 #include "DisplayScale.h"
@@ -16,14 +17,6 @@
 #include <platform/QtMajor.h>
 
 namespace OakWebEngine {
-
-namespace {
-
-CefString ToCef(const QString& text) {
-    return CefString(text.toStdU16String());
-}
-
-}  // namespace
 
 COakWebEngine::COakWebEngine(QObject* parent) : QObject(parent), d_ptr(new COakWebEnginePrivate) {}
 

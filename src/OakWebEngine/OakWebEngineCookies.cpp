@@ -12,10 +12,6 @@ namespace OakWebEngine {
 
 namespace {
 
-CefString ToCefText(const QString& text) {
-    return CefString(text.toStdU16String());
-}
-
 // Runs `task` on the GUI thread, later.
 void OnGuiThread(std::function<void()> task) {
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -38,10 +34,10 @@ StructCookie FromCefCookie(const CefCookie& cookie) {
 
 CefCookie ToCefCookie(const StructCookie& cookie) {
     CefCookie result;
-    result.name = ToCefText(cookie.name);
-    result.value = ToCefText(cookie.value);
-    result.domain = ToCefText(cookie.domain);
-    result.path = ToCefText(cookie.path.isEmpty() ? QStringLiteral("/") : cookie.path);
+    result.name = ToCef(cookie.name);
+    result.value = ToCef(cookie.value);
+    result.domain = ToCef(cookie.domain);
+    result.path = ToCef(cookie.path.isEmpty() ? QStringLiteral("/") : cookie.path);
     result.secure = cookie.secure;
     result.httponly = cookie.http_only;
     result.has_expires = cookie.expires.isValid() &&
@@ -109,23 +105,23 @@ bool COakWebEngine::GetCookies(const QString& url, std::function<void(const QVec
     // Held until the call returns, so a refused visit is known before the collector can go.
     CefRefPtr<CCookieCollector> collector = new CCookieCollector(std::move(callback));
     const bool visiting = url.isEmpty() ? Cookies()->VisitAllCookies(collector.get())
-                                        : Cookies()->VisitUrlCookies(ToCefText(url), true, collector.get());
+                                        : Cookies()->VisitUrlCookies(ToCef(url), true, collector.get());
     if (!visiting) collector->Disarm();
     return visiting;
 }
 
 bool COakWebEngine::SetCookie(const QString& url, const StructCookie& cookie, std::function<void()> done) {
-    return Cookies()->SetCookie(ToCefText(url), ToCefCookie(cookie),
+    return Cookies()->SetCookie(ToCef(url), ToCefCookie(cookie),
                                 done ? new CCookieSetDone(std::move(done)) : nullptr);
 }
 
 bool COakWebEngine::DeleteCookie(const QString& url, const QString& name) {
     return !QUrl(url).host().isEmpty() && !name.isEmpty() &&
-           Cookies()->DeleteCookies(ToCefText(url), ToCefText(name), nullptr);
+           Cookies()->DeleteCookies(ToCef(url), ToCef(name), nullptr);
 }
 
 bool COakWebEngine::DeleteSiteCookies(const QString& url) {
-    return !QUrl(url).host().isEmpty() && Cookies()->DeleteCookies(ToCefText(url), CefString(), nullptr);
+    return !QUrl(url).host().isEmpty() && Cookies()->DeleteCookies(ToCef(url), CefString(), nullptr);
 }
 
 bool COakWebEngine::DeleteAllCookies() {

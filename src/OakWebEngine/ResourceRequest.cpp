@@ -9,10 +9,6 @@ namespace OakWebEngine {
 
 namespace {
 
-CefString ToCefText(const QString& text) {
-    return CefString(text.toStdU16String());
-}
-
 // RFC 9110's token characters.
 bool IsHeaderName(const QString& name) {
     static const QString punctuation = QStringLiteral("!#$%&'*+-.^_`|~");
@@ -71,13 +67,13 @@ bool CResourceRequest::IsBlocked() const {
 bool CResourceRequest::Redirect(const QString& url) {
     const QUrl target(url, QUrl::StrictMode);
     if (!target.isValid() || target.isRelative()) return false;
-    d_ptr->request->SetURL(ToCefText(target.toString()));
+    d_ptr->request->SetURL(ToCef(target.toString()));
     return true;
 }
 
 bool CResourceRequest::SetHeader(const QString& name, const QString& value) {
     if (!IsHeaderName(name) || !IsHeaderValue(value)) return false;
-    d_ptr->request->SetHeaderByName(ToCefText(name), ToCefText(value), true);
+    d_ptr->request->SetHeaderByName(ToCef(name), ToCef(value), true);
     return true;
 }
 

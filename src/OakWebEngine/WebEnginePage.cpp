@@ -6,6 +6,7 @@
 
 #include <platform/Windows.h>
 
+#include "CefText.h"
 #include "ClientHandler.h"
 #include "DisplayScale.h"
 #include "HostCallScope.h"
@@ -18,9 +19,10 @@ namespace OakWebEngine {
 
 namespace {
 
-CefString ToCef(const QString& text) {
-    return CefString(text.toStdU16String());
-}
+// The browser is made at this fraction of the page's size; it fills the page once it exists.
+constexpr float kCreateSizeFactor = 0.9999f;
+// WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP.
+constexpr unsigned int kChildWindowStyle = 0x56010000u;
 
 // Refreshes the mouse monitor's copy of the page, which the UI thread reads instead of the widget.
 void PublishMouseFacts(CWebEnginePage* page, const CWebEnginePagePrivate* d) {
@@ -81,7 +83,7 @@ CWebEnginePagePrivate* CWebEnginePage::d_func() { return d_ptr; }
 const CWebEnginePagePrivate* CWebEnginePage::d_func() const { return d_ptr; }
 
 bool CWebEnginePage::CreateWebPage(const QString& url) {
-    const float k = 0.9999f;
+    const float k = kCreateSizeFactor;
     qDebug() << "create web browser scale_factor=" << k;
     const WId window = winId();
     if (window == 0) return false;
@@ -94,7 +96,7 @@ bool CWebEnginePage::CreateWebPage(const QString& url) {
     qDebug() << "resizeEvent winRect=" << x << y << width << height;
 
     CefWindowInfo window_info;
-    window_info.style = 0x56010000u;
+    window_info.style = kChildWindowStyle;
     window_info.x = x;
     window_info.y = y;
     window_info.width = width;

@@ -1,9 +1,17 @@
 #include <OakWebEngine/WebEnginePage.h>
 
+#include "MouseEventCode.h"
 #include "OakLog.h"
 #include "WebEnginePagePrivate.h"
 
 namespace OakWebEngine {
+
+namespace {
+
+// The Windows virtual-key code of Escape, as key presses are reported.
+constexpr int kEscapeKeyCode = 0x1B;
+
+}  // namespace
 
 void CWebEnginePage::OnConsoleMessage(int level, const QString& message, const QString& source) {
     if (level >= ConsoleLevelVerbose && level <= ConsoleLevelError) {
@@ -16,19 +24,19 @@ void CWebEnginePage::OnConsoleMessage(int level, const QString& message, const Q
 void CWebEnginePage::OnMouseEvent(int event_type, int mouse_type, int x_pos, int y_pos) {
     const MouseEventData data{mouse_type, x_pos, y_pos};
     switch (event_type) {
-    case 0: emit SignalMouseDownEvent(data); break;
-    case 1: emit SignalMouseUpEvent(data); break;
-    case 2: emit SignalMouseMoveEvent(data); break;
-    case 3: emit SignalMouseEnterEvent(data); break;
-    case 4: emit SignalMouseLeaveEvent(data); break;
-    case 5: emit SignalMouseDoubleClickEvent(data); break;
-    case 6: emit SignalMouseWheelEvent(data); break;
+    case kMouseDown: emit SignalMouseDownEvent(data); break;
+    case kMouseUp: emit SignalMouseUpEvent(data); break;
+    case kMouseMove: emit SignalMouseMoveEvent(data); break;
+    case kMouseEnter: emit SignalMouseEnterEvent(data); break;
+    case kMouseLeave: emit SignalMouseLeaveEvent(data); break;
+    case kMouseDoubleClick: emit SignalMouseDoubleClickEvent(data); break;
+    case kMouseWheel: emit SignalMouseWheelEvent(data); break;
     default: break;
     }
 }
 
 void CWebEnginePage::OnKeyPressEvent(int key) {
-    if (key == 27) emit SignalKeyPressEvent(Qt::Key_Escape);
+    if (key == kEscapeKeyCode) emit SignalKeyPressEvent(Qt::Key_Escape);
 }
 
 void CWebEnginePage::OnLoadStart(void*) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "CefText.h"
 #include "OakLog.h"
 #include "PageCallGuard.h"
 #include "WebEnginePagePrivate.h"
@@ -82,7 +83,7 @@ bool CWebEnginePage::FindText(const QString& text, bool forward, bool case_sensi
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::FindText", "FindText failed, the text is empty.");
         return false;
     }
-    d_ptr->cef_browser->GetHost()->Find(CefString(text.toStdU16String()), forward, case_sensitive, true);
+    d_ptr->cef_browser->GetHost()->Find(ToCef(text), forward, case_sensitive, true);
     return true;
 }
 
@@ -106,7 +107,7 @@ void CWebEnginePage::PrintToPdf(const QString& path, const QPageLayout& layout,
         return;
     }
     OAK_LOG(3, "OakWebEngine::CWebEnginePage::PrintToPdf", "print to pdf, path: %s", path.toStdString().c_str());
-    d_ptr->cef_browser->GetHost()->PrintToPDF(CefString(path.toStdU16String()), PrintSettings(layout), result.get());
+    d_ptr->cef_browser->GetHost()->PrintToPDF(ToCef(path), PrintSettings(layout), result.get());
 }
 
 void CWebEnginePage::OnZoomFactorChange(double zoom_factor) {

@@ -120,17 +120,7 @@ void FrameImpl::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefPro
     if (target_process != PID_RENDERER || !message) return;
     // Every frame's script side hears through the top frame's channel.
     const QString name = FromCef(message->GetName());
-    QVariantList args;
-    CefRefPtr<CefListValue> list = message->GetArgumentList();
-    for (size_t i = 0; i < list->GetSize(); ++i) {
-        switch (list->GetType(i)) {
-        case VTYPE_BOOL: args.append(list->GetBool(i)); break;
-        case VTYPE_INT: args.append(list->GetInt(i)); break;
-        case VTYPE_DOUBLE: args.append(list->GetDouble(i)); break;
-        case VTYPE_STRING: args.append(FromCef(list->GetString(i))); break;
-        default: args.append(QVariant()); break;
-        }
-    }
+    const QVariantList args = ToVariantList(message->GetArgumentList());
     std::shared_ptr<BrowserState> state = state_;
     PostToGui([state, name, args] {
         if (!state->adapter) return;

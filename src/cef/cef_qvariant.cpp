@@ -50,4 +50,18 @@ CefRefPtr<CefValue> ToCefValue(const QVariant& value) {
     return result;
 }
 
+QVariantList ToVariantList(CefRefPtr<CefListValue> list) {
+    QVariantList values;
+    for (size_t i = 0; i < list->GetSize(); ++i) {
+        switch (list->GetType(i)) {
+        case VTYPE_BOOL: values.append(list->GetBool(i)); break;
+        case VTYPE_INT: values.append(list->GetInt(i)); break;
+        case VTYPE_DOUBLE: values.append(list->GetDouble(i)); break;
+        case VTYPE_STRING: values.append(FromCef(list->GetString(i))); break;
+        default: values.append(QVariant()); break;
+        }
+    }
+    return values;
+}
+
 }  // namespace cefrt

@@ -20,7 +20,7 @@ bool MenuModelImpl::Clear() {
 
 CefString MenuModelImpl::GetLabelAt(size_t index) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return index < static_cast<size_t>(labels_.size()) ? CefString(labels_[int(index)].toStdU16String()) : CefString();
+    return index < static_cast<size_t>(labels_.size()) ? ToCef(labels_[int(index)]) : CefString();
 }
 
 bool MenuModelImpl::RemoveAt(size_t index) {

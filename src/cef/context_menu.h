@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "cef/cef_handlers.h"
+#include "cef_qstring.h"
 
 class QAction;
 
@@ -15,7 +16,7 @@ namespace cefrt {
 class ContextMenuParamsImpl : public CefContextMenuParams {
 public:
     ContextMenuParamsImpl(int x, int y, int flags, const QString& link, const QString& selection, bool editable)
-        : x_(x), y_(y), flags_(flags), link_(link.toStdU16String()), selection_(selection.toStdU16String()),
+        : x_(x), y_(y), flags_(flags), link_(ToCef(link)), selection_(ToCef(selection)),
           editable_(editable) {}
     int GetXCoord() override { return x_; }
     int GetYCoord() override { return y_; }

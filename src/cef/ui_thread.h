@@ -14,7 +14,8 @@ class UiThread {
 public:
     ~UiThread();
     void Start();
-    // Runs the tasks already posted, then joins the thread.
+    // Runs the tasks already posted, then joins the thread. Called on the thread itself (from a task), it
+    // drops the tasks still queued instead and lets the thread end after the running one.
     void Stop();
     bool Post(std::function<void()> task);
     bool IsCurrent() const;

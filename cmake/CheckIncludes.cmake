@@ -1,7 +1,9 @@
-# Fails when a translation unit of the runtime's core includes, itself or through any header, a file of the
-# Qt WebEngine adapter or a Qt WebEngine header: the core reaches the engine through browser_adapter.h only.
-# The compiler lists what each unit includes, with the unit's own command line from compile_commands.json.
-#   cmake -DCOMPILE_COMMANDS=<file> -DCORE_TARGET=<name> -DADAPTER_DIR=<dir> -DSTAMP=<file> -P CheckCoreIncludes.cmake
+# Fails when a translation unit of one side of the runtime's seam includes, itself or through any header, a
+# file the other side keeps to itself. The compiler lists what each unit includes, with the unit's own
+# command line from compile_commands.json.
+#   cmake -DCOMPILE_COMMANDS=<file> -DOBJECTS=<regex> -DFORBIDDEN=<regex> -DRULE=<text> -DSTAMP=<file>
+#         -P CheckIncludes.cmake
+# OBJECTS matches the object files of the side checked, FORBIDDEN the absolute paths it may not include.
 file(READ ${COMPILE_COMMANDS} commands)
 string(JSON count LENGTH "${commands}")
 math(EXPR last "${count} - 1")
@@ -9,7 +11,7 @@ set(depfile ${STAMP}.d)
 set(faults "")
 foreach(index RANGE ${last})
   string(JSON command GET "${commands}" ${index} command)
-  if(NOT command MATCHES " -o [^ ]*${CORE_TARGET}\\.dir/")
+  if(NOT command MATCHES " -o [^ ]*(${OBJECTS})")
     continue()
   endif()
   string(JSON source GET "${commands}" ${index} file)
@@ -38,14 +40,13 @@ foreach(index RANGE ${last})
   separate_arguments(dependencies UNIX_COMMAND "${dependencies}")
   foreach(dependency ${dependencies})
     get_filename_component(path ${dependency} ABSOLUTE BASE_DIR ${directory})
-    if(path MATCHES "^${ADAPTER_DIR}/" OR path MATCHES "/QtWebEngine[A-Za-z]*/" OR path MATCHES "/QtWebChannel/")
+    if(path MATCHES "${FORBIDDEN}")
       string(APPEND faults "\n  ${source} includes ${path}")
     endif()
   endforeach()
 endforeach()
 file(REMOVE ${depfile})
 if(faults)
-  message(FATAL_ERROR "The runtime's core includes the Qt WebEngine adapter or Qt WebEngine, which it may "
-                      "reach through browser_adapter.h only:${faults}")
+  message(FATAL_ERROR "${RULE}:${faults}")
 endif()
 file(TOUCH ${STAMP})
