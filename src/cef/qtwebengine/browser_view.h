@@ -127,6 +127,9 @@ private:
     void OnTitleChanged(const QString& title);
     void OnBridgeMessage(const QString& header, const QString& args);
     bool DeliverBridgeMessage(const QString& header, const QString& args);
+    // Gives the client a message from the page as `caller` sent it; true when the page hears later that
+    // it was taken.
+    bool HandToClient(CefRefPtr<FrameImpl> caller, CefRefPtr<CefProcessMessage> message);
     void ReportIcons();
     void ConnectPageTools();
     // Tells the client the page's zoom factor when it is not the one last told.

@@ -104,6 +104,21 @@ void BrowserView::OnBridgeMessage(const QString& header_text, const QString& arg
     if (!DeliverBridgeMessage(header_text, args)) bridge_->Taken();
 }
 
+bool BrowserView::HandToClient(CefRefPtr<FrameImpl> caller, CefRefPtr<CefProcessMessage> message) {
+    CefRefPtr<BrowserImpl> browser = browser_;
+    CefRefPtr<CefClient> client = browser->GetClient();
+    if (!client) return false;
+    QPointer<PageBridge> bridge = bridge_;
+    Runtime::Get().ui.Post([client, browser, caller, message, bridge] {
+        client->OnProcessMessageReceived(browser.get(), caller.get(), PID_RENDERER, message);
+        // Queued behind what the client posted to the GUI thread while it heard the call.
+        PostToGui([bridge] {
+            if (bridge) bridge->Taken();
+        });
+    });
+    return true;
+}
+
 // From the top frame's bridge: its own messages, and subframes' under the key of the real sending frame.
 // Each names the address of the document that sent it, as that document's bridge read it then. True
 // when the message is taken later: a call, once the client has heard it.
@@ -126,6 +141,14 @@ bool BrowserView::DeliverBridgeMessage(const QString& header_text, const QString
         frame->SetName(ToCef(header.value(QLatin1String(kFieldName)).toString()));
     }
 
+    // The frame as the caller was: the main frame's address may change before the client hears it.
+    if (kind == QLatin1String(kKindTyped)) {
+        // The arguments' JSON as the page made it: the client reads it, and answers through the main frame.
+        CefRefPtr<CefProcessMessage> process_message = CefProcessMessage::Create(kMessageTypedCall);
+        process_message->GetArgumentList()->SetString(0, ToCef(header.value(QLatin1String(kFieldCall)).toString()));
+        process_message->GetArgumentList()->SetString(1, ToCef(args));
+        return HandToClient(frame->AsCaller(ToCef(url)), process_message);
+    }
     if (kind == QLatin1String(kKindCall) || kind == QLatin1String(kKindPid)) {
         CefRefPtr<CefProcessMessage> process_message =
             CefProcessMessage::Create(kind == QLatin1String(kKindCall) ? kMessageCall : kMessagePid);
@@ -139,20 +162,7 @@ bool BrowserView::DeliverBridgeMessage(const QString& header_text, const QString
                       static_cast<long long>(args.size()));
             return false;
         }
-        CefRefPtr<BrowserImpl> browser = browser_;
-        CefRefPtr<CefClient> client = browser->GetClient();
-        // The frame as the caller was: the main frame's address may change before the client hears it.
-        CefRefPtr<FrameImpl> caller = frame->AsCaller(ToCef(url));
-        if (!client) return false;
-        QPointer<PageBridge> bridge = bridge_;
-        Runtime::Get().ui.Post([client, browser, caller, process_message, bridge] {
-            client->OnProcessMessageReceived(browser.get(), caller.get(), PID_RENDERER, process_message);
-            // Queued behind what the client posted to the GUI thread while it heard the call.
-            PostToGui([bridge] {
-                if (bridge) bridge->Taken();
-            });
-        });
-        return true;
+        return HandToClient(frame->AsCaller(ToCef(url)), process_message);
     }
     // Frame events come from subframes only: the main frame's come from the engine.
     if (kind != QLatin1String(kKindFrame) || frame->IsMain()) return false;
