@@ -318,3 +318,21 @@ TEST_F(TypedBridge, SetJavaScriptCallBackTakesAFunctionReturningNothing) {
     EXPECT_EQ(Run("1"), "ok:1");
     EXPECT_EQ(calls, QStringList{"plain:x"});
 }
+
+TEST_F(TypedBridge, AnAnswerForAnEarlierDocumentReachesNoLaterOne) {
+    std::vector<CJavaScriptAnswer> kept;
+    page->RegisterJavaScriptAsyncFunction("slow", [&](const QVariantList&, const StructJavaScriptCall&, CJavaScriptAnswer answer) {
+        kept.push_back(answer);
+    });
+    page->RunJavaScript("inFrame", {"same", "window.pending = callCefFunction('slow')"});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return kept.size() == 1; }));
+    // The frame's next document, of the same origin, makes its own first call.
+    page->RunJavaScript("inFrame", {"same", "location.href = '/frame?next'"});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return ready == 4; }));
+    page->RunJavaScript("inFrame", {"same", "window.pending = callCefFunction('slow')"});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return kept.size() == 2; }));
+    EXPECT_TRUE(kept[0].Resolve("for the earlier document"));
+    EXPECT_EQ(Run("1"), "ok:1");
+    EXPECT_TRUE(kept[1].Resolve("for this one"));
+    EXPECT_EQ(Run("window.pending", "same"), "ok:\"for this one\"");
+}

@@ -1,6 +1,7 @@
     // callCefFunction(name, ...args): a host function's answer as a Promise. Part of page_api.js, in the
     // page's own world. Calls and answers pass through a node the bridge hands over at document creation,
-    // before any page script runs: no page script can reach it, so none can hear, forge or stop them.
+    // before any page script runs (the two scripts run one after the other, whichever first): no page
+    // script can reach it, so none can hear, forge or stop them.
     var parse = JSON.parse;
     var PromiseType = Promise;
     var ErrorType = Error;
@@ -13,7 +14,6 @@
     var relatedTarget = Object.getOwnPropertyDescriptor(MouseEvent.prototype, 'relatedTarget').get;
     var eventDetail = Object.getOwnPropertyDescriptor(CustomEvent.prototype, 'detail').get;
     var port = null;
-    var early = [];  // calls made before the node came (the bridge's script had not run yet)
     var pending = Object.create(null);  // call id -> [resolve, reject]
     var nextCall = 1;
 
@@ -40,8 +40,6 @@
         port = node;
         unlisten.call(doc, PROTOCOL.EventPort, portArrived, true);
         listen.call(port, PROTOCOL.EventAnswer, answered);
-        for (var i = 0; i < early.length; ++i) sendTyped(early[i]);
-        early = null;
     }
     listen.call(doc, PROTOCOL.EventPort, portArrived, true);
     dispatch.call(doc, new Mouse(PROTOCOL.EventHello));
@@ -61,9 +59,7 @@
                                              ' characters of JSON; at most ' + ARGS_LIMIT + ').');
                 var id = nextCall++;
                 pending[id] = [resolve, reject];
-                text = id + ' ' + text;
-                if (port) sendTyped(text);
-                else push.call(early, text);
+                sendTyped(id + ' ' + text);
             });
         },
         writable: false,

@@ -59,7 +59,8 @@
             if (!send(PROTOCOL.KindTyped, args, extra)) answerRoute(id, false, refusedText);
             return;
         }
-        extra[PROTOCOL.FieldCall] = call;
+        // Named for this document: the frame's next document, of the same origin, hears nothing of it.
+        extra[PROTOCOL.FieldCall] = documentKey + call;
         send(PROTOCOL.KindTyped, args, extra);
     });
     if (!isTop) {
@@ -70,7 +71,9 @@
             if (!data || typeof data !== 'object' || !(PROTOCOL.Answer in data)) return;
             event.stopImmediatePropagation();
             var answer = data[PROTOCOL.Answer];
-            if (!Array.isArray(answer) || typeof answer[2] !== 'string') return;
-            answerHere(answer[0], answer[1] === true, answer[2]);
+            if (!Array.isArray(answer) || typeof answer[0] !== 'string' || typeof answer[2] !== 'string' ||
+                answer[0].slice(0, documentKey.length) !== documentKey)
+                return;
+            answerHere(answer[0].slice(documentKey.length), answer[1] === true, answer[2]);
         }, true]);
     }
