@@ -45,7 +45,8 @@ QString TripsScript(const QString& call) {
                "    var value = {id: Number(first) + i, name: 'note', tags: ['a', 'b']};"
                "    var back = await %1;"
                "    if (back.id !== value.id) throw new Error('wrong answer');"
-               "    if ((i + 1) % %2 === 0) { var now = performance.now(); times.push((now - start) / %2); start = now; }"
+               "    if ((i + 1) % %2 === 0) { var now = performance.now(); times.push((now - start) / %2); start = "
+               "now; }"
                "  }"
                "  return times.join(',');"
                "}")
@@ -58,14 +59,13 @@ public:
     OakHost() {
         page.resize(400, 300);
         page.show();
-        page.RegisterJavaScriptFunction("echo", [](const QVariantList& args, const OakWebEngine::StructJavaScriptCall&) {
-            return args.value(0);
-        });
+        page.RegisterJavaScriptFunction(
+            "echo", [](const QVariantList& args, const OakWebEngine::StructJavaScriptCall&) { return args.value(0); });
         bool loaded = false;
         QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&loaded] { loaded = true; });
-        page.Load("data:text/html," + QString::fromLatin1(QUrl::toPercentEncoding(
-                                          "<title>rt</title><script>" + TripsScript("callCefFunction('echo', value)") +
-                                          "</script>")));
+        page.Load("data:text/html," +
+                  QString::fromLatin1(QUrl::toPercentEncoding(
+                      "<title>rt</title><script>" + TripsScript("callCefFunction('echo', value)") + "</script>")));
         WaitFor(loaded);
     }
     void Run(int n, int first, const std::function<void(const QVariant&)>& done) {
@@ -95,11 +95,12 @@ public:
         QFile file(":/qtwebchannel/qwebchannel.js");
         file.open(QIODevice::ReadOnly);
         QWebEngineScript script;
-        script.setSourceCode(QString::fromUtf8(file.readAll()) +
-                             "window.hostReady = new Promise(function (ready) {"
-                             "  new QWebChannel(qt.webChannelTransport, function (c) { window.host = c.objects.host; ready(); });"
-                             "});" +
-                             TripsScript("new Promise(function (answer) { host.echo(value, answer); })"));
+        script.setSourceCode(
+            QString::fromUtf8(file.readAll()) +
+            "window.hostReady = new Promise(function (ready) {"
+            "  new QWebChannel(qt.webChannelTransport, function (c) { window.host = c.objects.host; ready(); });"
+            "});" +
+            TripsScript("new Promise(function (answer) { host.echo(value, answer); })"));
         script.setInjectionPoint(QWebEngineScript::DocumentCreation);
         script.setWorldId(QWebEngineScript::MainWorld);
         view.page()->scripts().insert(script);

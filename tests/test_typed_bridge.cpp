@@ -62,7 +62,8 @@ protected:
         other.Route("/frame", {200, "text/html", kRunner, {}});
         site.Route("/frame", {200, "text/html", kRunner, {}});
         const QByteArray other_frame = other.Url("/frame").replace("127.0.0.1", "localhost").toUtf8();
-        site.Route("/top", {200, "text/html",
+        site.Route("/top", {200,
+                            "text/html",
                             QByteArray(kRunner) + "<iframe id=same src='/frame'></iframe><iframe id=other src='" +
                                 other_frame + "'></iframe>",
                             {}});
@@ -83,8 +84,10 @@ protected:
             *result = value.toString();
             *done = true;
         };
-        if (frame.isEmpty()) page->RunJavaScript("run", {code}, take);
-        else page->RunJavaScript("inFrame", {frame, code}, take);
+        if (frame.isEmpty())
+            page->RunJavaScript("run", {code}, take);
+        else
+            page->RunJavaScript("inFrame", {frame, code}, take);
         if (!oaktest::WaitUntil([done] { return *done; }, 30000)) return "timed out";
         return *result;
     }
@@ -110,7 +113,8 @@ TEST_F(TypedBridge, ArgumentsArriveAsJsonValuesExactly) {
         return QVariant(true);
     });
     EXPECT_EQ(Run("callCefFunction('take', 1234567.5, 9007199254740992, -9007199254740991, 0.1, 3000000000, 5e-324,"
-                  " 'a\\ud800b\\udc00\\ufeff\\u2028\"\\\\', true, false, null, undefined, {a: 1, b: [2, 'x', {}]}, [], Date.UTC(2027, 0, 3))"),
+                  " 'a\\ud800b\\udc00\\ufeff\\u2028\"\\\\', true, false, null, undefined, {a: 1, b: [2, 'x', {}]}, [], "
+                  "Date.UTC(2027, 0, 3))"),
               "ok:true");
     ASSERT_EQ(received.size(), 14);
     const double doubles[] = {1234567.5, 9007199254740992.0, -9007199254740991.0, 0.1, 3000000000.0, 5e-324};
@@ -160,10 +164,12 @@ TEST_F(TypedBridge, AnswersArriveAsJsonValuesExactly) {
     EXPECT_EQ(Run(check), "ok:true");
     EXPECT_EQ(Run(check, "other"), "ok:true");
     // Every kind bare, too.
-    page->RegisterJavaScriptFunction("echo", [](const QVariantList& args, const StructJavaScriptCall&) { return args.value(0); });
-    EXPECT_EQ(Run("Promise.all([callCefFunction('echo', 'x'), callCefFunction('echo', 2.5), callCefFunction('echo', null),"
-                  " callCefFunction('echo', true), callCefFunction('echo')])"),
-              "ok:[\"x\",2.5,null,true,null]");
+    page->RegisterJavaScriptFunction(
+        "echo", [](const QVariantList& args, const StructJavaScriptCall&) { return args.value(0); });
+    EXPECT_EQ(
+        Run("Promise.all([callCefFunction('echo', 'x'), callCefFunction('echo', 2.5), callCefFunction('echo', null),"
+            " callCefFunction('echo', true), callCefFunction('echo')])"),
+        "ok:[\"x\",2.5,null,true,null]");
 }
 
 TEST_F(TypedBridge, CallsTellTheirFrameFromTheEngine) {
@@ -182,31 +188,39 @@ TEST_F(TypedBridge, FailuresRejectWithTheHostsText) {
     page->RegisterJavaScriptFunction("throws", [](const QVariantList&, const StructJavaScriptCall&) -> QVariant {
         throw std::runtime_error("the disk is full");
     });
-    page->RegisterJavaScriptAsyncFunction("rejects", [](const QVariantList&, const StructJavaScriptCall&, CJavaScriptAnswer answer) {
-        answer.Reject("no such note");
-        EXPECT_FALSE(answer.Resolve(1));
-    });
-    page->RegisterJavaScriptAsyncFunction("drops", [](const QVariantList&, const StructJavaScriptCall&, CJavaScriptAnswer) {});
-    page->RegisterJavaScriptFunction("odd", [](const QVariantList&, const StructJavaScriptCall&) { return QVariant(QSize(1, 2)); });
+    page->RegisterJavaScriptAsyncFunction(
+        "rejects", [](const QVariantList&, const StructJavaScriptCall&, CJavaScriptAnswer answer) {
+            answer.Reject("no such note");
+            EXPECT_FALSE(answer.Resolve(1));
+        });
+    page->RegisterJavaScriptAsyncFunction("drops",
+                                          [](const QVariantList&, const StructJavaScriptCall&, CJavaScriptAnswer) {});
+    page->RegisterJavaScriptFunction(
+        "odd", [](const QVariantList&, const StructJavaScriptCall&) { return QVariant(QSize(1, 2)); });
     EXPECT_EQ(Run("callCefFunction('throws')"), "error:the disk is full");
     EXPECT_EQ(Run("callCefFunction('rejects')", "same"), "error:no such note");
     EXPECT_EQ(Run("callCefFunction('drops')"), "error:The host released the call of drops unanswered.");
     EXPECT_EQ(Run("callCefFunction('nope')", "other"), "error:No host function is named nope.");
     EXPECT_EQ(Run("callCefFunction('odd')"), "error:The answer holds a value of type QSize, which JSON cannot carry.");
-    EXPECT_EQ(Run("callCefFunction(7)"), "error:callCefFunction: the first argument must be the name of a host function.");
-    EXPECT_EQ(Run("var a = []; a.push(a); callCefFunction('throws', a).then(null, function (e) { return e instanceof TypeError; })"),
+    EXPECT_EQ(Run("callCefFunction(7)"),
+              "error:callCefFunction: the first argument must be the name of a host function.");
+    EXPECT_EQ(Run("var a = []; a.push(a); callCefFunction('throws', a).then(null, function (e) { return e instanceof "
+                  "TypeError; })"),
               "ok:true");
 }
 
 TEST_F(TypedBridge, LateAnswersComeFromAnyThreadAndReleasedHandlesReject) {
     std::vector<CJavaScriptAnswer> kept;
-    page->RegisterJavaScriptAsyncFunction("later", [&](const QVariantList& args, const StructJavaScriptCall&, CJavaScriptAnswer answer) {
-        kept.push_back(answer);
-        EXPECT_EQ(args.value(0).toString(), "note");
-    });
+    page->RegisterJavaScriptAsyncFunction(
+        "later", [&](const QVariantList& args, const StructJavaScriptCall&, CJavaScriptAnswer answer) {
+            kept.push_back(answer);
+            EXPECT_EQ(args.value(0).toString(), "note");
+        });
     auto* engine = COakWebEngine::Instance();
-    ASSERT_TRUE(engine->RegisterJavaScriptFunction("everywhere", [](const QVariantList&, const StructJavaScriptCall&) { return QVariant("engine"); }));
-    ASSERT_TRUE(page->RegisterJavaScriptFunction("everywhere", [](const QVariantList&, const StructJavaScriptCall&) { return QVariant("page"); }));
+    ASSERT_TRUE(engine->RegisterJavaScriptFunction(
+        "everywhere", [](const QVariantList&, const StructJavaScriptCall&) { return QVariant("engine"); }));
+    ASSERT_TRUE(page->RegisterJavaScriptFunction(
+        "everywhere", [](const QVariantList&, const StructJavaScriptCall&) { return QVariant("page"); }));
     EXPECT_EQ(Run("callCefFunction('everywhere')", "other"), "ok:\"page\"");
     page->RegisterJavaScriptFunction("everywhere", nullptr);
     EXPECT_EQ(Run("callCefFunction('everywhere')"), "ok:\"engine\"");
@@ -232,7 +246,8 @@ TEST_F(TypedBridge, BoundsRefuseWholeWithTheReason) {
     });
     // Qt 5's Chromium carries values 22 arrays and objects deep, Qt 6's 98.
     const int limit = QT_VERSION_MAJOR >= 6 ? 98 : 22;
-    const QString nest = QStringLiteral("function nest(n) { var v = 0; for (var i = 0; i < n; ++i) v = [v]; return v; }");
+    const QString nest = QStringLiteral(
+        "function nest(n) { var v = 0; for (var i = 0; i < n; ++i) v = [v]; return v; }");
     EXPECT_EQ(Run(nest + QStringLiteral("callCefFunction('deep', nest(%1))").arg(limit)), "ok:null");
     EXPECT_TRUE(ran);
     ran = false;
@@ -246,8 +261,10 @@ TEST_F(TypedBridge, BoundsRefuseWholeWithTheReason) {
               QStringLiteral("error:The answer nests more than %1 arrays and objects.").arg(limit));
 #if QT_VERSION_MAJOR < 6
     // Qt 5's channel carries 2^25 characters; a V8 string cannot hold Qt 6's 2^30.
-    EXPECT_EQ(Run("callCefFunction('deep', 'x'.repeat(33554432)).then(null, function (e) { return e instanceof RangeError && e.message; })"),
-              "ok:\"callCefFunction: the call is larger than the bridge carries (33554443 characters of JSON; at most 33554432).\"");
+    EXPECT_EQ(Run("callCefFunction('deep', 'x'.repeat(33554432)).then(null, function (e) { return e instanceof "
+                  "RangeError && e.message; })"),
+              "ok:\"callCefFunction: the call is larger than the bridge carries (33554443 characters of JSON; at most "
+              "33554432).\"");
     EXPECT_FALSE(ran);
 #endif
 }
@@ -255,31 +272,41 @@ TEST_F(TypedBridge, BoundsRefuseWholeWithTheReason) {
 TEST_F(TypedBridge, OriginsAFunctionDoesNotAllowAreRefusedBeforeItRuns) {
     QStringList ran;
     const QString other_frame = other.Url("/frame").replace("127.0.0.1", "localhost");
-    page->RegisterJavaScriptFunction(
-        "mainOnly", [&](const QVariantList&, const StructJavaScriptCall& call) { ran << call.frame_url; return QVariant(1); },
-        {Origin(site.Url("/"), false)});
-    page->RegisterJavaScriptFunction(
-        "framesToo", [&](const QVariantList&, const StructJavaScriptCall& call) { ran << call.frame_url; return QVariant(2); },
-        {Origin(other_frame, true), {"https", "127.0.0.1", int(site.Port()), true}});
+    page->RegisterJavaScriptFunction("mainOnly",
+                                     [&](const QVariantList&, const StructJavaScriptCall& call) {
+                                         ran << call.frame_url;
+                                         return QVariant(1);
+                                     },
+                                     {Origin(site.Url("/"), false)});
+    page->RegisterJavaScriptFunction("framesToo",
+                                     [&](const QVariantList&, const StructJavaScriptCall& call) {
+                                         ran << call.frame_url;
+                                         return QVariant(2);
+                                     },
+                                     {Origin(other_frame, true), {"https", "127.0.0.1", int(site.Port()), true}});
     oaktest::LogCapture log;
     EXPECT_EQ(Run("callCefFunction('mainOnly')"), "ok:1");
-    EXPECT_EQ(Run("callCefFunction('mainOnly')", "same"), "error:The host function mainOnly may not be called from this frame.");
-    EXPECT_EQ(Run("callCefFunction('mainOnly')", "other"), "error:The host function mainOnly may not be called from this frame.");
+    EXPECT_EQ(Run("callCefFunction('mainOnly')", "same"),
+              "error:The host function mainOnly may not be called from this frame.");
+    EXPECT_EQ(Run("callCefFunction('mainOnly')", "other"),
+              "error:The host function mainOnly may not be called from this frame.");
     EXPECT_EQ(Run("callCefFunction('framesToo')", "other"), "ok:2");
     // Another scheme on the same host and port, and another port, are other origins.
-    EXPECT_EQ(Run("callCefFunction('framesToo')"), "error:The host function framesToo may not be called from this frame.");
-    EXPECT_EQ(Run("callCefFunction('framesToo')", "same"), "error:The host function framesToo may not be called from this frame.");
+    EXPECT_EQ(Run("callCefFunction('framesToo')"),
+              "error:The host function framesToo may not be called from this frame.");
+    EXPECT_EQ(Run("callCefFunction('framesToo')", "same"),
+              "error:The host function framesToo may not be called from this frame.");
     EXPECT_EQ(ran, QStringList({site.Url("/top"), other_frame}));
-    const auto lines = log.Matching("A call of mainOnly is refused: its frame may not call it.url:" + other_frame.toStdString());
+    const auto lines = log.Matching("A call of mainOnly is refused: its frame may not call it.url:" +
+                                    other_frame.toStdString());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, 4);
 }
 
 TEST_F(TypedBridge, APageCannotForgeTheAnswerPath) {
     std::vector<CJavaScriptAnswer> kept;
-    page->RegisterJavaScriptAsyncFunction("slow", [&](const QVariantList&, const StructJavaScriptCall&, CJavaScriptAnswer answer) {
-        kept.push_back(answer);
-    });
+    page->RegisterJavaScriptAsyncFunction("slow", [&](const QVariantList&, const StructJavaScriptCall&,
+                                                      CJavaScriptAnswer answer) { kept.push_back(answer); });
     // Every frame tries what its page world can reach: the answer event on the document, the hand-over of
     // the bridge's node, and the answer message the top frame sends an iframe (which iframes take only from
     // the top window, whose document relays their calls).
@@ -304,12 +331,14 @@ TEST_F(TypedBridge, APageCannotForgeTheAnswerPath) {
     EXPECT_EQ(Run("window.pending"), "ok:\"top's own\"");
     EXPECT_EQ(Run("window.pending", "other"), "ok:\"the frame's own\"");
     // The page cannot replace the function either.
-    EXPECT_EQ(Run("window.callCefFunction = null; delete window.callCefFunction; typeof callCefFunction"), "ok:\"function\"");
+    EXPECT_EQ(Run("window.callCefFunction = null; delete window.callCefFunction; typeof callCefFunction"),
+              "ok:\"function\"");
 }
 
 TEST_F(TypedBridge, SetJavaScriptCallBackTakesAFunctionReturningNothing) {
     QStringList calls;
-    page->SetJavaScriptCallBack([&](const QString& name, const QStringList& params) { calls << name + ":" + params.join(','); });
+    page->SetJavaScriptCallBack(
+        [&](const QString& name, const QStringList& params) { calls << name + ":" + params.join(','); });
     page->RunJavaScript("executeCefFunction", {"plain", "x"});
     ASSERT_TRUE(oaktest::WaitUntil([&] { return !calls.isEmpty(); }));
     EXPECT_EQ(calls, QStringList{"plain:x"});
@@ -321,9 +350,8 @@ TEST_F(TypedBridge, SetJavaScriptCallBackTakesAFunctionReturningNothing) {
 
 TEST_F(TypedBridge, AnAnswerForAnEarlierDocumentReachesNoLaterOne) {
     std::vector<CJavaScriptAnswer> kept;
-    page->RegisterJavaScriptAsyncFunction("slow", [&](const QVariantList&, const StructJavaScriptCall&, CJavaScriptAnswer answer) {
-        kept.push_back(answer);
-    });
+    page->RegisterJavaScriptAsyncFunction("slow", [&](const QVariantList&, const StructJavaScriptCall&,
+                                                      CJavaScriptAnswer answer) { kept.push_back(answer); });
     page->RunJavaScript("inFrame", {"same", "window.pending = callCefFunction('slow')"});
     ASSERT_TRUE(oaktest::WaitUntil([&] { return kept.size() == 1; }));
     // The frame's next document, of the same origin, makes its own first call.

@@ -140,11 +140,14 @@ int main(int argc, char** argv) {
             },
             own_page);
 
-        page.RegisterJavaScriptFunction("finished", [](const QVariantList& args, const StructJavaScriptCall&) {
-            std::printf("selftest: %s\n", args.value(0).toBool() ? "every answer was exact" : "an answer differed");
-            QApplication::exit(args.value(0).toBool() ? 0 : 1);
-            return QVariant();
-        }, own_page);
+        page.RegisterJavaScriptFunction(
+            "finished",
+            [](const QVariantList& args, const StructJavaScriptCall&) {
+                std::printf("selftest: %s\n", args.value(0).toBool() ? "every answer was exact" : "an answer differed");
+                QApplication::exit(args.value(0).toBool() ? 0 : 1);
+                return QVariant();
+            },
+            own_page);
         if (selftest) {
             QTimer::singleShot(15000, [] {
                 std::fprintf(stderr, "notes: the page did not finish within 15 s\n");

@@ -61,20 +61,25 @@ void RunJavaScriptCall(const CJavaScriptFunctions& page_functions, CefRefPtr<Cef
     std::shared_ptr<const JavaScriptFunctionEntry> entry = page_functions.Find(facts.function_name);
     if (!entry) entry = EngineJavaScriptFunctions().Find(facts.function_name);
     if (!entry) {
-        SendScriptAnswer(browser, call, false, QStringLiteral("No host function is named %1.").arg(facts.function_name));
+        SendScriptAnswer(browser, call, false,
+                         QStringLiteral("No host function is named %1.").arg(facts.function_name));
         return;
     }
     if (!JavaScriptCallerAllowed(entry->origins, facts.frame_url, facts.is_main_frame)) {
-        OAK_LOG(4, "OakWebEngine::RunJavaScriptCall", "A call of %s is refused: its frame may not call it.url:%s main frame:%d",
+        OAK_LOG(4, "OakWebEngine::RunJavaScriptCall",
+                "A call of %s is refused: its frame may not call it.url:%s main frame:%d",
                 facts.function_name.toStdString().c_str(), facts.frame_url.toStdString().c_str(), facts.is_main_frame);
-        SendScriptAnswer(browser, call, false,
-                         QStringLiteral("The host function %1 may not be called from this frame.").arg(facts.function_name));
+        SendScriptAnswer(
+            browser, call, false,
+            QStringLiteral("The host function %1 may not be called from this frame.").arg(facts.function_name));
         return;
     }
     auto answer = std::make_shared<CJavaScriptAnswerImpl>(std::move(browser), call, facts.function_name);
     try {
-        if (entry->function) answer->Resolve(entry->function(args, facts));
-        else entry->async_function(args, facts, CJavaScriptAnswer(answer));
+        if (entry->function)
+            answer->Resolve(entry->function(args, facts));
+        else
+            entry->async_function(args, facts, CJavaScriptAnswer(answer));
     } catch (const std::exception& e) {
         answer->Reject(QString::fromUtf8(e.what()));
     } catch (...) {

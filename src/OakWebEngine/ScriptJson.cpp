@@ -93,8 +93,10 @@ public:
         case QMetaType::Float:
         case QMetaType::Double: {
             const double number = value.toDouble();
-            if (std::isfinite(number)) text += QString::number(number, 'g', QLocale::FloatingPointShortest);
-            else text += QLatin1String("null");
+            if (std::isfinite(number))
+                text += QString::number(number, 'g', QLocale::FloatingPointShortest);
+            else
+                text += QLatin1String("null");
             return true;
         }
         case QMetaType::QString: AppendString(value.toString(), &text); return true;
@@ -127,7 +129,8 @@ public:
 private:
     bool Deeper(int depth) {
         if (depth < cefrt::ScriptValueDepthLimit()) return true;
-        reason = QStringLiteral("The answer nests more than %1 arrays and objects.").arg(cefrt::ScriptValueDepthLimit());
+        reason =
+            QStringLiteral("The answer nests more than %1 arrays and objects.").arg(cefrt::ScriptValueDepthLimit());
         return false;
     }
     bool WriteList(const QVariantList& list, int depth) {
@@ -170,7 +173,8 @@ bool ReadScriptCall(const QString& text, QString* name, QVariantList* args, QStr
     for (int i = 1; i < call.size(); ++i) {
         QVariant value;
         if (!ToVariant(call[i], 0, &value)) {
-            *reason = QStringLiteral("The arguments nest more than %1 arrays and objects.").arg(cefrt::ScriptValueDepthLimit());
+            *reason = QStringLiteral("The arguments nest more than %1 arrays and objects.")
+                          .arg(cefrt::ScriptValueDepthLimit());
             return false;
         }
         args->append(value);

@@ -11,12 +11,13 @@
 namespace OakWebEngine {
 
 void CWebEnginePage::ConnectJavaScriptFunctions() {
-    connect(d_ptr->client_handler.get(), &CClientHandler::SignalJSTypedCall, this,
-            [this](const QString& call, const QString& name, const QVariantList& args, const QString& frame_url,
-                   bool is_main_frame) {
-                if (!d_ptr || !d_ptr->cef_browser) return;
-                RunJavaScriptCall(d_ptr->js_functions, d_ptr->cef_browser, call, args, {name, frame_url, is_main_frame});
-            });
+    connect(
+        d_ptr->client_handler.get(), &CClientHandler::SignalJSTypedCall, this,
+        [this](const QString& call, const QString& name, const QVariantList& args, const QString& frame_url,
+               bool is_main_frame) {
+            if (!d_ptr || !d_ptr->cef_browser) return;
+            RunJavaScriptCall(d_ptr->js_functions, d_ptr->cef_browser, call, args, {name, frame_url, is_main_frame});
+        });
 }
 
 bool CWebEnginePage::RegisterJavaScriptFunction(const QString& name, JavaScriptFunction function,

@@ -107,7 +107,9 @@
             header[PROTOCOL.FieldKind] = kind;
             header[PROTOCOL.FieldKey] = key;
             if (address === null) {
-                if (kind === PROTOCOL.KindTyped) answerRoute(routeCall(source, event.origin, call), false, 'The calling frame gave an address outside its origin.');
+                if (kind === PROTOCOL.KindTyped)
+                    answerRoute(routeCall(source, event.origin, call), false,
+                                'The calling frame gave an address outside its origin.');
                 // The host hears once of each frame that gives another origin's address.
                 if (misreported.has(source)) return;
                 misreported.add(source);

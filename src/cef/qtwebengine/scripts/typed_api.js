@@ -48,15 +48,16 @@
         value: function (name) {
             var args = arguments;
             return new PromiseType(function (resolve, reject) {
-                if (typeof name !== 'string') throw new TypeErrorType('callCefFunction: the first argument must be the name of a host function.');
+                if (typeof name !== 'string')
+                    throw new TypeErrorType('callCefFunction: the first argument must be the name of a host function.');
                 var values = [];
                 for (var i = 0; i < args.length; ++i) push.call(values, args[i]);
                 // JSON as JSON.stringify makes it (a cycle or a BigInt throws, and rejects); escaped,
                 // because Qt's JSON reader drops a U+FEFF that starts a string.
                 var text = replace.call(stringify(values), /\uFEFF/g, '\\ufeff');
                 if (text.length > ARGS_LIMIT)
-                    throw new RangeErrorType('callCefFunction: the call is larger than the bridge carries (' + text.length +
-                                             ' characters of JSON; at most ' + ARGS_LIMIT + ').');
+                    throw new RangeErrorType('callCefFunction: the call is larger than the bridge carries (' +
+                                             text.length + ' characters of JSON; at most ' + ARGS_LIMIT + ').');
                 var id = nextCall++;
                 pending[id] = [resolve, reject];
                 sendTyped(id + ' ' + text);

@@ -4,14 +4,16 @@
     var portTaken = false;
     var offerPort = function () {
         if (portTaken) return;
-        portTaken = !document.dispatchEvent(new MouseEvent(PROTOCOL.EventPort, { relatedTarget: port, cancelable: true }));
+        var offer = new MouseEvent(PROTOCOL.EventPort, { relatedTarget: port, cancelable: true });
+        portTaken = !document.dispatchEvent(offer);
         if (portTaken) document.removeEventListener(PROTOCOL.EventHello, offerPort, true);
     };
     document.addEventListener(PROTOCOL.EventHello, offerPort, true);
     offerPort();
 
     var answerHere = function (call, ok, text) {
-        var detail = '[' + JSON.stringify(String(call)) + ',' + (ok ? 'true,' + text : 'false,' + JSON.stringify(String(text))) + ']';
+        var value = ok ? 'true,' + text : 'false,' + JSON.stringify(String(text));
+        var detail = '[' + JSON.stringify(String(call)) + ',' + value + ']';
         port.dispatchEvent(new CustomEvent(PROTOCOL.EventAnswer, { detail: detail }));
     };
     var refusedText = 'The host takes calls more slowly than the page makes them; this call is refused.';
