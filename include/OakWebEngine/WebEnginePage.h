@@ -37,8 +37,10 @@ class CWebEnginePagePrivate;
  * A page is constructed empty. The first Load() asks the engine for a browser, which arrives
  * asynchronously as a child window of the page, sized to it; SignalWebPageCreated() says it is
  * there, and from then on Load() navigates it, RunJavaScript() calls functions of the page's document,
- * and the page's scripts call the host through the function `executeCefFunction(name, ...)`, which
- * the engine defines in every frame before the frame's own scripts run (see SetJavaScriptCallBack()).
+ * and the page's scripts call the host through two functions that the engine defines in every frame
+ * before the frame's own scripts run: `callCefFunction(name, ...args)`, which calls a host function
+ * and returns a Promise of its answer (see RegisterJavaScriptFunction()), and
+ * `executeCefFunction(name, ...)`, which passes text and answers nothing (see SetJavaScriptCallBack()).
  * COakWebEngine::Init() must have succeeded before the first Load().
  *
  * @code
@@ -81,7 +83,8 @@ class CWebEnginePagePrivate;
  * media, and not on the plain page.
  *
  * Treat every page and every frame as hostile: any frame, a cross-origin iframe or an advertisement
- * included, can call `executeCefFunction` with any name and any parameters.
+ * included, can call `executeCefFunction` and `callCefFunction` with any name and any parameters;
+ * a host function can name the origins that may call it (StructJavaScriptOrigin).
  *
  * Ownership: the host owns the page (directly or as a Qt child). The page owns its browser, which it
  * closes in its destructor, and its developer tools dialog (a Qt child). Destroy every page before
