@@ -148,16 +148,20 @@ int main(int argc, char** argv) {
     if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
     int code = 0;
     {
-        OakHost oak_host;
+        // A second page of ours, measured the same way, shows the method's own spread (the A/A row).
+        OakHost oak_host, oak_again;
         PlainHost plain_host;
-        std::vector<double> oak, plain, warm_up;
-        double oak_seconds = 0, plain_seconds = 0, unused = 0;
-        bool ok = Block(oak_host, 200, 0, warm_up, unused) && Block(plain_host, 200, 0, warm_up, unused);
+        std::vector<double> oak, again, plain, warm_up;
+        double oak_seconds = 0, again_seconds = 0, plain_seconds = 0, unused = 0;
+        bool ok = Block(oak_host, 200, 0, warm_up, unused) && Block(oak_again, 200, 0, warm_up, unused) &&
+                  Block(plain_host, 200, 0, warm_up, unused);
         for (int block = 0; ok && block < blocks; ++block)
             ok = Block(oak_host, per_block, block * per_block, oak, oak_seconds) &&
-                 Block(plain_host, per_block, block * per_block, plain, plain_seconds);
+                 Block(plain_host, per_block, block * per_block, plain, plain_seconds) &&
+                 Block(oak_again, per_block, block * per_block, again, again_seconds);
         if (ok) {
             PrintLowerIsBetter("typed round trip median (ms)", "%.3f", oak, plain);
+            PrintLowerIsBetter("typed round trip median, A/A (ms)", "%.3f", oak, again);
             const double oak_rate = blocks * per_block / oak_seconds, plain_rate = blocks * per_block / plain_seconds;
             PrintRow("typed round trips per second", "%.0f", oak_rate, plain_rate, plain_rate / oak_rate, kNoSpread,
                      kNoSpread);
