@@ -364,3 +364,19 @@ TEST_F(TypedBridge, AnAnswerForAnEarlierDocumentReachesNoLaterOne) {
     EXPECT_TRUE(kept[1].Resolve("for this one"));
     EXPECT_EQ(Run("window.pending", "same"), "ok:\"for this one\"");
 }
+
+TEST_F(TypedBridge, DocumentOpenLeavesTheWayOfCallsInPlace) {
+    page->RegisterJavaScriptFunction(
+        "echo", [](const QVariantList& args, const StructJavaScriptCall&) { return args.value(0); });
+    QStringList heard;
+    page->SetJavaScriptCallBack(
+        [&](const QString& name, const QStringList& params) { heard << name + ":" + params.join(','); });
+    // document.open() erases the document's and the window's listeners; the frame's calls and their
+    // answers go on, in the document it writes.
+    page->RunJavaScript("inFrame", {"other",
+                                    "document.open(); document.write(\"<script>callCefFunction('echo', 'after open')"
+                                    ".then(function (v) { executeCefFunction('reopened', v); });<\\/script>\");"
+                                    "document.close()"});
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return !heard.isEmpty(); }));
+    EXPECT_EQ(heard, QStringList{"reopened:after open"});
+}
