@@ -14,6 +14,7 @@
 
 #include <OakWebEngine/CookieInterface.h>
 #include <OakWebEngine/AppScheme.h>
+#include <OakWebEngine/JavaScriptFunction.h>
 #include <OakWebEngine/OakWebEngineExport.h>
 #include <OakWebEngine/OakWebEngineTypes.h>
 #include <OakWebEngine/RequestInterface.h>
@@ -480,6 +481,33 @@ public:
      * @param enable true to let file pages read other files.
      */
     void EnableFileAccessFromFiles(bool enable);
+
+    /**
+     * @brief Registers a host function that every page's frames call with `callCefFunction`, and that
+     *     answers at once.
+     *
+     * As CWebEnginePage::RegisterJavaScriptFunction(), for every page, those made later included; a
+     * page's own function of the same name is found first. May be called before or after Init().
+     * @param name the name pages call; replaces the function registered before under it.
+     * @param function the function; an empty one removes the name.
+     * @param origins the origins allowed to call; empty allows every frame of every origin.
+     * @return false for an empty name, or when called off the GUI thread (logged at level 4).
+     */
+    bool RegisterJavaScriptFunction(const QString& name, JavaScriptFunction function,
+                                    const QVector<StructJavaScriptOrigin>& origins = {});
+
+    /**
+     * @brief Registers a host function that every page's frames call with `callCefFunction`, and that
+     *     answers later through the handle it gets.
+     *
+     * As CWebEnginePage::RegisterJavaScriptAsyncFunction(), for every page.
+     * @param name the name pages call.
+     * @param function the function; an empty one removes the name.
+     * @param origins the origins allowed to call; empty allows every frame of every origin.
+     * @return false for an empty name, or when called off the GUI thread.
+     */
+    bool RegisterJavaScriptAsyncFunction(const QString& name, JavaScriptAsyncFunction function,
+                                         const QVector<StructJavaScriptOrigin>& origins = {});
 
 private:
     explicit COakWebEngine(QObject* parent = nullptr);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <QPageLayout>
@@ -18,6 +20,7 @@
 
 #include <OakWebEngine/AuthenticationInterface.h>
 #include <OakWebEngine/DownloadInterface.h>
+#include <OakWebEngine/JavaScriptFunction.h>
 #include <OakWebEngine/OakWebEngineExport.h>
 #include <OakWebEngine/OakWebEngineTypes.h>
 #include <OakWebEngine/PermissionInterface.h>
@@ -34,8 +37,10 @@ class CWebEnginePagePrivate;
  * A page is constructed empty. The first Load() asks the engine for a browser, which arrives
  * asynchronously as a child window of the page, sized to it; SignalWebPageCreated() says it is
  * there, and from then on Load() navigates it, RunJavaScript() calls functions of the page's document,
- * and the page's scripts call the host through the function `executeCefFunction(name, ...)`, which
- * the engine defines in every frame before the frame's own scripts run (see SetJavaScriptCallBack()).
+ * and the page's scripts call the host through two functions that the engine defines in every frame
+ * before the frame's own scripts run: `callCefFunction(name, ...args)`, which calls a host function
+ * and returns a Promise of its answer (see RegisterJavaScriptFunction()), and
+ * `executeCefFunction(name, ...)`, which passes text and answers nothing (see SetJavaScriptCallBack()).
  * COakWebEngine::Init() must have succeeded before the first Load().
  *
  * @code
@@ -78,7 +83,8 @@ class CWebEnginePagePrivate;
  * media, and not on the plain page.
  *
  * Treat every page and every frame as hostile: any frame, a cross-origin iframe or an advertisement
- * included, can call `executeCefFunction` with any name and any parameters.
+ * included, can call `executeCefFunction` and `callCefFunction` with any name and any parameters;
+ * a host function can name the origins that may call it (StructJavaScriptOrigin).
  *
  * Ownership: the host owns the page (directly or as a Qt child). The page owns its browser, which it
  * closes in its destructor, and its developer tools dialog (a Qt child). Destroy every page before
@@ -284,6 +290,31 @@ public:
     void SetJavaScriptCallBack(const std::function<int(const QString&, const QStringList&)>& callback);
 
     /**
+     * @brief Sets the one function that receives the page's calls of `executeCefFunction`, as the
+     *     overload above does, for a function that returns nothing.
+     *
+     * Takes any callable with the parameters `(const QString& name, const QStringList& params)` that
+     * returns void, a lambda or a std::function; it replaces the function set by either overload. An
+     * empty std::function (or a null function pointer) removes the earlier one.
+     * @param callback receives the function name and the parameters.
+     */
+    template <class Callback,
+              class = std::enable_if_t<std::is_void<std::invoke_result_t<Callback&, const QString&, const QStringList&>>::value>>
+    void SetJavaScriptCallBack(Callback callback) {
+        if constexpr (std::is_constructible<bool, Callback&>::value) {
+            if (!static_cast<bool>(callback)) {
+                SetJavaScriptCallBack(std::function<int(const QString&, const QStringList&)>());
+                return;
+            }
+        }
+        SetJavaScriptCallBack(std::function<int(const QString&, const QStringList&)>(
+            [callback = std::move(callback)](const QString& name, const QStringList& params) mutable {
+                callback(name, params);
+                return 0;
+            }));
+    }
+
+    /**
      * @brief Sets a second function for the page's calls of `executeCefFunction`, one that is also told
      *     which frame called.
      *
@@ -318,6 +349,58 @@ public:
      *     failed, zoom factor F is outside 0.25 to 5."; the factor is then unchanged.
      */
     bool SetZoomFactor(double zoom_factor);
+
+    /**
+     * @brief Registers a host function that this page's frames call by name with `callCefFunction`,
+     *     and that answers at once.
+     *
+     * In every frame of the page, iframes included, the engine defines `callCefFunction(name, ...args)`
+     * beside `executeCefFunction`, before the frame's own scripts run. It returns a Promise. The
+     * arguments cross as JSON.stringify() gives them, exactly: a number as a double QVariant (integers
+     * exact up to 2^53), a string as a QString exactly (lone surrogates included), a boolean as a bool,
+     * null as a null QVariant (QVariant::fromValue(nullptr)), an array as a QVariantList and an object
+     * as a QVariantMap; undefined, functions and NaN become null as JSON.stringify() makes them, and a
+     * Date its ISO text. `function` runs on the GUI thread, in the order of the calls, with the
+     * arguments and the call's facts (StructJavaScriptCall: the calling frame's address and whether it
+     * is the main frame, from the engine's record of the frame). The QVariant it returns settles the
+     * Promise (see CJavaScriptAnswer::Resolve() for how it crosses); an exception it throws rejects it
+     * with an Error whose message is the exception's what().
+     *
+     * A name registered here is looked up before one registered with
+     * COakWebEngine::RegisterJavaScriptFunction(). The Promise is rejected, with the reason as the
+     * Error's message, and no host code runs: at once in the page when the first argument is not a
+     * string, the arguments hold a cycle or a BigInt, or their JSON is longer than the bridge carries
+     * (2^30 characters, 2^25 on Qt 5); after the round trip when the arguments nest more than 100 arrays
+     * and objects, when no function has the name ("No host function is named NAME."), and
+     * when `origins` does not allow the calling frame ("The host function NAME may not be called from
+     * this frame.", with a level-4 line naming the frame's address). Calls are not logged otherwise.
+     * Calls follow the flow bounds of `executeCefFunction`: a page that calls much faster than the host
+     * answers has its calls rejected beyond them. An iframe's calls and answers are relayed by the top
+     * document's window: a top document can see its iframes' calls and hand them answers of its own,
+     * as it can for `executeCefFunction`; no other frame can.
+     * @param name the name pages call; replaces the function registered before under it.
+     * @param function the function; an empty one removes the name.
+     * @param origins the origins allowed to call; empty allows every frame of every origin.
+     * @return false for an empty name, or when called off the GUI thread (logged at level 4).
+     * @warning Without `origins`, any frame, an advertisement's included, can call with any arguments.
+     */
+    bool RegisterJavaScriptFunction(const QString& name, JavaScriptFunction function,
+                                    const QVector<StructJavaScriptOrigin>& origins = {});
+
+    /**
+     * @brief Registers a host function that this page's frames call with `callCefFunction`, and that
+     *     answers later through the handle it gets.
+     *
+     * As RegisterJavaScriptFunction(), but `function` gets a CJavaScriptAnswer with the call and returns
+     * nothing; the Promise waits until the handle is answered, from any thread, or released unanswered,
+     * which rejects it. Both kinds share one set of names: registering one replaces the other.
+     * @param name the name pages call.
+     * @param function the function; an empty one removes the name.
+     * @param origins the origins allowed to call; empty allows every frame of every origin.
+     * @return false for an empty name, or when called off the GUI thread.
+     */
+    bool RegisterJavaScriptAsyncFunction(const QString& name, JavaScriptAsyncFunction function,
+                                         const QVector<StructJavaScriptOrigin>& origins = {});
 
     /**
      * @brief Gives the page's zoom factor.
@@ -831,6 +914,8 @@ private:
     void ConnectEngineEvents();
     // Connects the client's network signals (WebEnginePageNetwork.cpp).
     void ConnectNetworkEvents();
+    // Connects the client's typed calls to the page's and the engine's functions (WebEnginePageTypedCalls.cpp).
+    void ConnectJavaScriptFunctions();
     bool isEnableHighDPI();
     void GetAllProcessIds(std::vector<unsigned long long>& ids);
     void GetProcessIdByProcessName(char* name, std::vector<unsigned long long>& ids);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 #include <QVector>
 
 #include <OakWebEngine/AuthenticationInterface.h>
@@ -139,6 +140,8 @@ signals:
     void SignalJSCallClientFunction(QString func_name, QStringList param_list);
     // The same call, with the URL of the frame that made it and whether that is the main frame.
     void SignalJSCallFromFrame(QString func_name, QStringList param_list, QString frame_url, bool is_main_frame);
+    // A call of callCefFunction, read: the bridge's id of the call, its name and arguments, and its frame.
+    void SignalJSTypedCall(QString call, QString func_name, QVariantList args, QString frame_url, bool is_main_frame);
     void SignalReceiveConsoleMessage(int level, QString message, QString source);
     void SignalMouseEvent(int event_type, int mouse_type, int x_pos, int y_pos);
     void SignalKeyPressEvent(int key);
@@ -164,6 +167,8 @@ signals:
 
 private:
     void CefValueToString(QString* out, CefRefPtr<CefValue> value);
+    // A call of callCefFunction (ClientHandlerTypedCalls.cpp).
+    void OnTypedCall(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefListValue> args);
 
     // The page destructor clears the callbacks while the UI thread may be calling them.
     std::mutex download_callback_mutex;

@@ -48,6 +48,10 @@ bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, Cef
         if (frame) emit SignalJSCallFromFrame(func_name, param_list, ToQString(frame->GetURL()), frame->IsMain());
         return true;
     }
+    if (name == "callCefFunction") {
+        OnTypedCall(browser, frame, message->GetArgumentList());
+        return true;
+    }
     return true;
 }
 

@@ -25,6 +25,7 @@ void CWebEnginePage::ConnectEngineEvents() {
     });
     connect(handler, &CClientHandler::SignalPermissionRequest, this, &CWebEnginePage::OnPermissionRequest);
     ConnectNetworkEvents();
+    ConnectJavaScriptFunctions();
 }
 
 }  // namespace OakWebEngine

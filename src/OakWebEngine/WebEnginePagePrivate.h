@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "ClientHandler.h"
+#include "JavaScriptFunctions.h"
 #include "cef/cef_browser.h"
 
 namespace OakWebEngine {
@@ -33,6 +34,7 @@ public:
     CefRefPtr<CClientHandler> client_handler{new CClientHandler()};
     std::function<int(const QString&, const QStringList&)> js_callback;
     std::function<int(const QString&, const QStringList&, const QString&, bool)> js_frame_callback;
+    CJavaScriptFunctions js_functions;
     std::vector<EarlyScriptCall> early_script_calls;
     std::function<void(std::shared_ptr<CCallBackPermissionRequestInterface>)> permission_callback;
     std::function<void(std::shared_ptr<CCallBackAuthenticationRequestInterface>)> authentication_callback;

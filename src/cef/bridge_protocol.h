@@ -7,6 +7,23 @@
 // text of the tagged arguments, [[tag, value], ...]. Subframe -> top frame: window.postMessage of an
 // object {Relay: message}. Application world of the top frame -> host: PageBridge::post(header, args),
 // header being the JSON text of an object with the Field* keys, args the arguments' JSON text untouched.
+// Typed calls (callCefFunction): at document creation the application world hands its page world a
+// node that no page script can reach (EventHello asks for it, EventPort carries it as relatedTarget);
+// a call is an EventTypedCall on that node whose detail is "<id> <JSON of [name, ...args]>", its answer
+// an EventAnswer there whose detail is the JSON text [id, ok, value or message]. Subframes relay a call
+// with FieldCall, and hear its answer from the top frame as {Answer: [id, ok, text]}. The host hears
+// MessageTypedCall [call, args text] and answers MessageAnswer [call, ok, JSON text or message].
+#define CEFRT_TYPED_CALL_PROTOCOL(X)                                                 \
+    X(EventHello, "__oakHello")                                                      \
+    X(EventPort, "__oakPort")                                                        \
+    X(EventTypedCall, "__oakTypedCall")                                              \
+    X(EventAnswer, "__oakAnswer")                                                    \
+    X(Answer, "__oakAnswer")                                                         \
+    X(KindTyped, "typed")                                                            \
+    X(FieldCall, "call")                                                             \
+    X(MessageTypedCall, "callCefFunction")                                           \
+    X(MessageAnswer, "callCefFunctionAnswer")
+
 #define CEFRT_BRIDGE_PROTOCOL(X)                                                     \
     X(EventCall, "__oakCall")                                                        \
     X(Relay, "__oakRelay")                                                           \
@@ -33,7 +50,8 @@
     X(TagString, "s")                                                                \
     X(TagNull, "n")                                                                  \
     X(MessageCall, "executeCefFunction")                                             \
-    X(MessagePid, "GetMainProcessID")
+    X(MessagePid, "GetMainProcessID")                                                \
+    CEFRT_TYPED_CALL_PROTOCOL(X)
 
 namespace cefrt::bridge {
 

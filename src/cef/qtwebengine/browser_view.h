@@ -127,6 +127,9 @@ private:
     void OnTitleChanged(const QString& title);
     void OnBridgeMessage(const QString& header, const QString& args);
     bool DeliverBridgeMessage(const QString& header, const QString& args);
+    // Gives the client a message from the page's frame `key` (empty: the main frame) at `url`; true when
+    // the page hears later that it was taken.
+    bool HandToClient(const QString& key, const QString& url, CefRefPtr<CefProcessMessage> message);
     void ReportIcons();
     void ConnectPageTools();
     // Reports the page's zoom factor.

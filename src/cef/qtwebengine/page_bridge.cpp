@@ -103,6 +103,13 @@ void BrowserView::OnBridgeMessage(const QString& header_text, const QString& arg
     if (!DeliverBridgeMessage(header_text, args)) bridge_->Taken();
 }
 
+bool BrowserView::HandToClient(const QString& key, const QString& url, CefRefPtr<CefProcessMessage> message) {
+    QPointer<PageBridge> bridge = bridge_;
+    return client_->ProcessMessage(key, url, message, [bridge] {
+        if (bridge) bridge->Taken();
+    });
+}
+
 // From the top frame's bridge: its own messages, and subframes' under the key of the real sending frame.
 // Each names the address of the document that sent it, as that document's bridge read it then. True
 // when the message is taken later: a call, once the client has heard it.
@@ -121,6 +128,13 @@ bool BrowserView::DeliverBridgeMessage(const QString& header_text, const QString
     const QString key = from_subframe ? header.value(QLatin1String(kFieldKey)).toString() : QString();
     if (from_subframe) client_->SubFrameReported(key, url, header.value(QLatin1String(kFieldName)).toString());
 
+    if (kind == QLatin1String(kKindTyped)) {
+        // The arguments' JSON as the page made it: the client reads it, and answers through the main frame.
+        CefRefPtr<CefProcessMessage> process_message = CefProcessMessage::Create(kMessageTypedCall);
+        process_message->GetArgumentList()->SetString(0, ToCef(header.value(QLatin1String(kFieldCall)).toString()));
+        process_message->GetArgumentList()->SetString(1, ToCef(args));
+        return HandToClient(key, url, process_message);
+    }
     if (kind == QLatin1String(kKindCall) || kind == QLatin1String(kKindPid)) {
         CefRefPtr<CefProcessMessage> process_message =
             CefProcessMessage::Create(kind == QLatin1String(kKindCall) ? kMessageCall : kMessagePid);
@@ -134,10 +148,7 @@ bool BrowserView::DeliverBridgeMessage(const QString& header_text, const QString
                       static_cast<long long>(args.size()));
             return false;
         }
-        QPointer<PageBridge> bridge = bridge_;
-        return client_->ProcessMessage(key, url, process_message, [bridge] {
-            if (bridge) bridge->Taken();
-        });
+        return HandToClient(key, url, process_message);
     }
     // Frame events come from subframes only: the main frame's come from the engine.
     if (kind != QLatin1String(kKindFrame) || !from_subframe) return false;

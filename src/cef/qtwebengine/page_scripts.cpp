@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "../bridge_protocol.h"
+#include "cefrt/script_bounds.h"
 #include "script_value.h"
 
 namespace cefrt {
@@ -139,8 +140,10 @@ QList<QWebEngineScript> BridgeScripts() {
         const QString protocol = ProtocolDeclaration();
         QString api = ReadResource(QStringLiteral(":/oakcef/scripts/page_api.js"));
         api.replace(QStringLiteral("// @PROTOCOL@"), protocol);
+        api.replace(QStringLiteral("// @TYPED_API@"), ReadResource(QStringLiteral(":/oakcef/scripts/typed_api.js")));
         QString bridge = ReadResource(QStringLiteral(":/oakcef/scripts/bridge.js"));
         bridge.replace(QStringLiteral("// @PROTOCOL@"), protocol);
+        bridge.replace(QStringLiteral("// @TYPED_BRIDGE@"), ReadResource(QStringLiteral(":/oakcef/scripts/typed_bridge.js")));
         bridge.replace(QStringLiteral("// @QWEBCHANNEL@"), ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
         bridge.replace(QStringLiteral("// @ERROR_NAME_PROBE@"),
                        QStringLiteral("var errorName = function () { return %1; };").arg(ErrorNameProbe()));
@@ -149,6 +152,14 @@ QList<QWebEngineScript> BridgeScripts() {
             DocumentScript(QStringLiteral("oak-bridge"), bridge, QWebEngineScript::ApplicationWorld)};
     }();
     return scripts;
+}
+
+int ScriptValueDepthLimit() {
+    return kScriptValueDepth;
+}
+
+long long ScriptTextSizeLimit() {
+    return kChannelArgsLimit;
 }
 
 }  // namespace cefrt

@@ -44,6 +44,7 @@
                 bridge.post(JSON.stringify(entry[0]), entry[1]);
             }
         };
+        // False when the call is refused for want of room.
         sendHost = function (header, args) {
             // Beyond what the channel carries whole, the host hears only that a call was too large.
             if (args.length > ARGS_LIMIT) {
@@ -54,11 +55,12 @@
             var waiting = held.length - heldFirst;
             if (waiting > 0 && (waiting >= HOLD_MESSAGES || heldSize + sizeOf(entry) > HOLD_SIZE)) {
                 ++refused;
-                return;
+                return false;
             }
             held.push(entry);
             heldSize += sizeOf(entry);
             pump();
+            return true;
         };
         var isText = function (value, limit) {
             return typeof value === 'string' && value.length <= limit;
@@ -89,7 +91,11 @@
             var relay = data[PROTOCOL.Relay];
             if (!relay || typeof relay !== 'object') return;
             var kind = relay[PROTOCOL.FieldKind];
-            if (kind !== PROTOCOL.KindCall && kind !== PROTOCOL.KindPid && kind !== PROTOCOL.KindFrame) return;
+            if (kind !== PROTOCOL.KindCall && kind !== PROTOCOL.KindPid && kind !== PROTOCOL.KindFrame &&
+                kind !== PROTOCOL.KindTyped)
+                return;
+            var call = relay[PROTOCOL.FieldCall];
+            if (kind === PROTOCOL.KindTyped && !isText(call, 64)) return;
             var key = keys.get(source);
             if (!key) {
                 key = String(nextKey++);
@@ -101,6 +107,9 @@
             header[PROTOCOL.FieldKind] = kind;
             header[PROTOCOL.FieldKey] = key;
             if (address === null) {
+                if (kind === PROTOCOL.KindTyped)
+                    answerRoute(routeCall(source, event.origin, call), false,
+                                'The calling frame gave an address outside its origin.');
                 // The host hears once of each frame that gives another origin's address.
                 if (misreported.has(source)) return;
                 misreported.add(source);
@@ -129,13 +138,15 @@
                 header[PROTOCOL.FieldEvent] = eventName;
                 if (eventName === PROTOCOL.FrameError) header[PROTOCOL.FieldError] = error;
             }
-            sendHost(header, kind === PROTOCOL.KindCall ? args : '[]');
+            if (kind === PROTOCOL.KindTyped) relayTyped(source, event.origin, header, call, args);
+            else sendHost(header, kind === PROTOCOL.KindCall ? args : '[]');
         }, true]);
         // @QWEBCHANNEL@
         new QWebChannel(qt.webChannelTransport, function (channel) {
             bridge = channel.objects.oakBridge;
             bridge.message.connect(function (name, args) {
                 if (name === PROTOCOL.MessagePid) mainProcessId = args[0];
+                else if (name === PROTOCOL.MessageAnswer) answerRoute(args[0], args[1] === true, String(args[2]));
             });
             bridge.taken.connect(function (count) {
                 for (; count > 0 && taking.length > 0; --count) takingSize -= taking.shift();
@@ -160,7 +171,7 @@
         header[PROTOCOL.FieldKind] = kind;
         header[PROTOCOL.FieldUrl] = String(location.href);
         if (extra) for (var k in extra) header[k] = extra[k];
-        sendHost(header, args);
+        return sendHost(header, args);
     }
 
     // The page's calls, from its own world: the detail is the arguments' JSON text. Handled, the event
@@ -171,6 +182,8 @@
         event.preventDefault();
         send(PROTOCOL.KindCall, args);
     }, true]);
+
+    // @TYPED_BRIDGE@
 
     send(PROTOCOL.KindPid, '[]');
 

@@ -18,6 +18,8 @@
     // hears the document emptied, before the next microtask of ours.
     var unheard = [];
 
+    // @TYPED_API@
+
     function deliver(text) {
         return !dispatch.call(doc, new Custom(PROTOCOL.EventCall, { detail: text, cancelable: true }));
     }

@@ -1,0 +1,177 @@
+// Sequential typed round trips page → host → page: the page calls a host function and awaits its
+// answer, in one of our pages (callCefFunction) against a plain Qt WebEngine host whose QWebChannel slot
+// returns the value. Both pages are loaded side by side and measured in alternating blocks; the page
+// times its own trips, in groups (performance.now() is coarse), and each sample is one group's mean.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QStringList>
+#include <QUrl>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <OakWebEngine/OakWebEngine.h>
+#include <OakWebEngine/WebEnginePage.h>
+#include "stats.h"
+
+namespace {
+
+const int kTripsPerSample = 20;
+
+bool WaitFor(const bool& flag) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!flag && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return flag;
+}
+
+// trips(n, first): n sequential calls of echo with a small record, each awaited; the milliseconds of each
+// group of kTripsPerSample, comma-separated. `call` is how the page calls the host.
+QString TripsScript(const QString& call) {
+    return QStringLiteral(
+               "async function trips(n, first) {"
+               "  var times = [], start = performance.now();"
+               "  for (var i = 0; i < n; ++i) {"
+               "    var value = {id: Number(first) + i, name: 'note', tags: ['a', 'b']};"
+               "    var back = await %1;"
+               "    if (back.id !== value.id) throw new Error('wrong answer');"
+               "    if ((i + 1) % %2 === 0) { var now = performance.now(); times.push((now - start) / %2); start = "
+               "now; }"
+               "  }"
+               "  return times.join(',');"
+               "}")
+        .arg(call)
+        .arg(kTripsPerSample);
+}
+
+class OakHost {
+public:
+    OakHost() {
+        page.resize(400, 300);
+        page.show();
+        page.RegisterJavaScriptFunction(
+            "echo", [](const QVariantList& args, const OakWebEngine::StructJavaScriptCall&) { return args.value(0); });
+        bool loaded = false;
+        QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&loaded] { loaded = true; });
+        page.Load("data:text/html," +
+                  QString::fromLatin1(QUrl::toPercentEncoding(
+                      "<title>rt</title><script>" + TripsScript("callCefFunction('echo', value)") + "</script>")));
+        WaitFor(loaded);
+    }
+    void Run(int n, int first, const std::function<void(const QVariant&)>& done) {
+        page.RunJavaScript("trips", {QString::number(n), QString::number(first)}, done);
+    }
+    OakWebEngine::CWebEnginePage page;
+};
+
+class PlainReceiver : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QVariant echo(const QVariant& value) { return value; }
+    // Qt hands a script's Promise over as an empty map: the page reports its times here instead.
+    Q_INVOKABLE void finished(const QString& times) {
+        if (done) std::exchange(done, nullptr)(times);
+    }
+    std::function<void(const QVariant&)> done;
+};
+
+class PlainHost {
+public:
+    PlainHost() {
+        view.resize(400, 300);
+        view.show();
+        channel.registerObject("host", &receiver);
+        view.page()->setWebChannel(&channel);
+        QFile file(":/qtwebchannel/qwebchannel.js");
+        file.open(QIODevice::ReadOnly);
+        QWebEngineScript script;
+        script.setSourceCode(
+            QString::fromUtf8(file.readAll()) +
+            "window.hostReady = new Promise(function (ready) {"
+            "  new QWebChannel(qt.webChannelTransport, function (c) { window.host = c.objects.host; ready(); });"
+            "});" +
+            TripsScript("new Promise(function (answer) { host.echo(value, answer); })"));
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        view.page()->scripts().insert(script);
+        bool loaded = false;
+        QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
+        view.load(QUrl("data:text/html,<title>rt</title>"));
+        WaitFor(loaded);
+    }
+    void Run(int n, int first, const std::function<void(const QVariant&)>& done) {
+        receiver.done = done;
+        view.page()->runJavaScript(
+            QString("hostReady.then(function () { return trips(%1, %2); }).then(function (t) { host.finished(t); })")
+                .arg(n)
+                .arg(first));
+    }
+    QWebEngineView view;
+    QWebChannel channel;
+    PlainReceiver receiver;
+};
+
+// One block of n trips on `host`; its samples appended, and the block's wall time added to `seconds`.
+template <class Host>
+bool Block(Host& host, int n, int first, std::vector<double>& samples, double& seconds) {
+    bool done = false;
+    QString times;
+    QElapsedTimer timer;
+    timer.start();
+    host.Run(n, first, [&](const QVariant& value) {
+        times = value.toString();
+        done = true;
+    });
+    if (!WaitFor(done) || times.isEmpty()) return false;
+    seconds += timer.nsecsElapsed() / 1e9;
+    for (const QString& time : times.split(',')) samples.push_back(time.toDouble());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 4000;
+    const int blocks = 8;
+    const int per_block = count / blocks / kTripsPerSample * kTripsPerSample;
+    if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
+    int code = 0;
+    {
+        // A second page of ours, measured the same way, shows the method's own spread (the A/A row).
+        OakHost oak_host, oak_again;
+        PlainHost plain_host;
+        std::vector<double> oak, again, plain, warm_up;
+        double oak_seconds = 0, again_seconds = 0, plain_seconds = 0, unused = 0;
+        bool ok = Block(oak_host, 200, 0, warm_up, unused) && Block(oak_again, 200, 0, warm_up, unused) &&
+                  Block(plain_host, 200, 0, warm_up, unused);
+        for (int block = 0; ok && block < blocks; ++block)
+            ok = Block(oak_host, per_block, block * per_block, oak, oak_seconds) &&
+                 Block(plain_host, per_block, block * per_block, plain, plain_seconds) &&
+                 Block(oak_again, per_block, block * per_block, again, again_seconds);
+        if (ok) {
+            PrintLowerIsBetter("typed round trip median (ms)", "%.3f", oak, plain);
+            PrintLowerIsBetter("typed round trip median, A/A (ms)", "%.3f", oak, again);
+            const double oak_rate = blocks * per_block / oak_seconds, plain_rate = blocks * per_block / plain_seconds;
+            PrintRow("typed round trips per second", "%.0f", oak_rate, plain_rate, plain_rate / oak_rate, kNoSpread,
+                     kNoSpread);
+        } else {
+            std::fprintf(stderr, "bench_typed_roundtrip: a block of trips never finished\n");
+            code = 1;
+        }
+    }
+    OakWebEngine::COakWebEngine::Instance()->UninitImp();
+    return code;
+}
+
+#include "bench_typed_roundtrip.moc"
