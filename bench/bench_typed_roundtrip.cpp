@@ -1,7 +1,9 @@
 // Sequential typed round trips page → host → page: the page calls a host function and awaits its
 // answer, in one of our pages (callCefFunction) against a plain Qt WebEngine host whose QWebChannel slot
-// returns the value. Both pages are loaded side by side and measured in alternating blocks; the page
-// times its own trips, in groups (performance.now() is coarse), and each sample is one group's mean.
+// returns the value, and against the careful peer, whose slot answers in the application world and whose
+// page hears the answer by a DOM event. The pages are loaded side by side and measured in alternating
+// blocks; the page times its own trips, in groups (performance.now() is coarse), and each sample is one
+// group's mean.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,6 +24,7 @@
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
+#include "careful_peer.h"
 #include "stats.h"
 
 namespace {
@@ -121,6 +124,67 @@ public:
     PlainReceiver receiver;
 };
 
+class CarefulReceiver : public QObject {
+    Q_OBJECT
+public:
+    // The call's JSON text in, the answer's out: the application world hands it to the page.
+    Q_INVOKABLE QString echo(const QString& call) { return call; }
+    Q_INVOKABLE void finished(const QString& times) {
+        if (done) std::exchange(done, nullptr)(times);
+    }
+    std::function<void(const QVariant&)> done;
+};
+
+// The careful peer with answers: the page's typedCall(value) sends {id, value} to the application world
+// by a DOM event, whose channel calls the slot; the answer comes back to the page by another event.
+class CarefulHost {
+public:
+    CarefulHost() {
+        view.resize(400, 300);
+        view.show();
+        view.setPage(page = new QWebEnginePage(CarefulProfile(), &view));
+        channel.registerObject("host", &receiver);
+        page->setWebChannel(&channel, QWebEngineScript::ApplicationWorld);
+        QFile file(":/qtwebchannel/qwebchannel.js");
+        file.open(QIODevice::ReadOnly);
+        const QString bridge =
+            QString::fromUtf8(file.readAll()) +
+            "(function(){'use strict';var host=null,waiting=[];"
+            "function send(d){host.echo(d,function(a){document.dispatchEvent("
+            "new CustomEvent('careful-answer',{detail:a}));});}"
+            "document.addEventListener('careful-typed',function(e){if(typeof e.detail!=='string')return;"
+            "if(host)send(e.detail);else waiting.push(e.detail);},true);"
+            "document.addEventListener('careful-done',function(e){if(host)host.finished(String(e.detail));},true);"
+            "new QWebChannel(qt.webChannelTransport,function(c){host=c.objects.host;"
+            "waiting.forEach(send);waiting=[];});})();";
+        const QString api =
+            "(function(){'use strict';var next=0,pending=new Map(),parse=JSON.parse,stringify=JSON.stringify;"
+            "document.addEventListener('careful-answer',function(e){var a=parse(e.detail),r=pending.get(a.id);"
+            "if(r){pending.delete(a.id);r(a.value);}},true);"
+            "window.typedCall=function(value){return new Promise(function(resolve){var id=++next;"
+            "pending.set(id,resolve);document.dispatchEvent(new CustomEvent('careful-typed',"
+            "{detail:stringify({id:id,value:value})}));});};})();" +
+            TripsScript("typedCall(value)");
+        page->scripts().insert(careful_peer::DocumentScript("careful-bridge", bridge, QWebEngineScript::ApplicationWorld));
+        page->scripts().insert(careful_peer::DocumentScript("careful-api", api, QWebEngineScript::MainWorld));
+        bool loaded = false;
+        QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
+        view.load(QUrl("data:text/html,<title>rt</title>"));
+        WaitFor(loaded);
+    }
+    void Run(int n, int first, const std::function<void(const QVariant&)>& done) {
+        receiver.done = done;
+        page->runJavaScript(QString("trips(%1, %2).then(function (t) {"
+                                    "  document.dispatchEvent(new CustomEvent('careful-done', {detail: t})); })")
+                                .arg(n)
+                                .arg(first));
+    }
+    QWebEngineView view;
+    QWebEnginePage* page = nullptr;
+    QWebChannel channel;
+    CarefulReceiver receiver;
+};
+
 // One block of n trips on `host`; its samples appended, and the block's wall time added to `seconds`.
 template <class Host>
 bool Block(Host& host, int n, int first, std::vector<double>& samples, double& seconds) {
@@ -151,20 +215,28 @@ int main(int argc, char** argv) {
         // A second page of ours, measured the same way, shows the method's own spread (the A/A row).
         OakHost oak_host, oak_again;
         PlainHost plain_host;
-        std::vector<double> oak, again, plain, warm_up;
-        double oak_seconds = 0, again_seconds = 0, plain_seconds = 0, unused = 0;
+        CarefulHost careful_host;
+        std::vector<double> oak, again, plain, careful, warm_up, oak_blocks, again_blocks;
+        double oak_seconds = 0, again_seconds = 0, plain_seconds = 0, careful_seconds = 0, unused = 0;
         bool ok = Block(oak_host, 200, 0, warm_up, unused) && Block(oak_again, 200, 0, warm_up, unused) &&
-                  Block(plain_host, 200, 0, warm_up, unused);
-        for (int block = 0; ok && block < blocks; ++block)
+                  Block(plain_host, 200, 0, warm_up, unused) && Block(careful_host, 200, 0, warm_up, unused);
+        for (int block = 0; ok && block < blocks; ++block) {
+            const size_t oak_from = oak.size(), again_from = again.size();
             ok = Block(oak_host, per_block, block * per_block, oak, oak_seconds) &&
                  Block(plain_host, per_block, block * per_block, plain, plain_seconds) &&
+                 Block(careful_host, per_block, block * per_block, careful, careful_seconds) &&
                  Block(oak_again, per_block, block * per_block, again, again_seconds);
+            if (!ok) break;
+            oak_blocks.push_back(Median(std::vector<double>(oak.begin() + long(oak_from), oak.end())));
+            again_blocks.push_back(Median(std::vector<double>(again.begin() + long(again_from), again.end())));
+        }
         if (ok) {
-            PrintLowerIsBetter("typed round trip median (ms)", "%.3f", oak, plain);
-            PrintLowerIsBetter("typed round trip median, A/A (ms)", "%.3f", oak, again);
-            const double oak_rate = blocks * per_block / oak_seconds, plain_rate = blocks * per_block / plain_seconds;
-            PrintRow("typed round trips per second", "%.0f", oak_rate, plain_rate, plain_rate / oak_rate, kNoSpread,
-                     kNoSpread);
+            PrintLowerIsBetter("typed round trip median (ms)", "%.3f", oak, plain, careful);
+            PrintSameAgainstSame("typed round trip, median (ms)", "%.3f", Median(oak), Median(again),
+                                 PairedRatios(PairRatios(oak_blocks, again_blocks)));
+            const double trips = blocks * per_block;
+            PrintRow("typed round trips per second", "%.0f", Better::kHigher, {trips / oak_seconds, kNoSpread},
+                     {trips / plain_seconds, kNoSpread}, {trips / careful_seconds, kNoSpread});
         } else {
             std::fprintf(stderr, "bench_typed_roundtrip: a block of trips never finished\n");
             code = 1;
