@@ -5,7 +5,9 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QSize>
 #include <QThread>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -370,4 +372,76 @@ TEST(FrameCalls, SrcdocSandboxedAndReopenedDocumentsCall) {
     ASSERT_TRUE(oaktest::WaitUntil([&] { return calls.count("fromReopenedTop") && calls.count("laterFromReopenedTop"); }));
     EXPECT_EQ(calls["fromReopenedTop"].frame_url, top.Url("/top"));
     EXPECT_TRUE(calls["laterFromReopenedTop"].is_main_frame);
+}
+
+namespace {
+
+// What each argument of a call is in the page: its type and JSON, and a lone surrogate's code unit.
+const char kValuesPage[] =
+    "<title>values</title><script>var runs = 0;"
+    "function describe() { ++runs; return Array.prototype.map.call(arguments, function (a) {"
+    "  return typeof a + ':' + (typeof a === 'string' && a.length === 1 ? a.charCodeAt(0) : JSON.stringify(a));"
+    "}).join('|'); }"
+    "function back() { ++runs; return Array.prototype.slice.call(arguments); }</script>";
+
+struct ValuesAnswer {
+    bool done = false, ok = false;
+    QVariant value;
+    QString error;
+};
+
+std::shared_ptr<ValuesAnswer> CallWithValues(CWebEnginePage* page, const QString& func, const QVariantList& args) {
+    auto answer = std::make_shared<ValuesAnswer>();
+    page->RunJavaScriptWithValues(func, args, [answer](bool ok, const QVariant& value, const QString& error) {
+        *answer = {true, ok, value, error};
+    });
+    return answer;
+}
+
+ValuesAnswer Settled(const std::shared_ptr<ValuesAnswer>& answer) {
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return answer->done; }));
+    return *answer;
+}
+
+}  // namespace
+
+TEST_F(ScriptResults, ValuesCrossAsJsonBothWaysAndAFailureSaysWhy) {
+    // Before any Load(): the reason reaches the callback, later.
+    const auto early = CallWithValues(page(), "describe", {1});
+    EXPECT_FALSE(early->done) << "answered inside the call";
+    EXPECT_EQ(Settled(early).error.toStdString(), "the page has no browser: call Load() first");
+
+    ASSERT_TRUE(window_->LoadAndWait("data:text/html," + QUrl::toPercentEncoding(kValuesPage)));
+    const QString lone(QChar(0xD800));
+    const QVariantList args{1234567.5, 9007199254740992.0, lone, true, QVariant::fromValue(nullptr),
+                            QVariantList{3000000000.0, "x"}, QVariantMap{{"a", QVariantList{}}}};
+    ValuesAnswer described = Settled(CallWithValues(page(), "describe", args));
+    EXPECT_TRUE(described.ok) << described.error.toStdString();
+    EXPECT_EQ(described.value.toString().toStdString(),
+              "number:1234567.5|number:9007199254740992|string:55296|boolean:true|object:null|"
+              "object:[3000000000,\"x\"]|object:{\"a\":[]}");
+    ValuesAnswer back = Settled(CallWithValues(page(), "back", {lone, 0.1}));
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(back.value.toList().value(0).toString(), lone);
+    EXPECT_EQ(back.value.toList().value(1).toDouble(), 0.1);
+
+    QVariant deep = 0;
+    for (int i = 0; i < 101; ++i) deep = QVariantList{deep};
+    const struct {
+        QString func;
+        QVariantList args;
+        std::string reason;
+    } failures[] = {
+        {"describe", {1, QVariant(QSize(1, 2))}, "Argument 2 holds a value of type QSize, which JSON cannot carry."},
+        {"describe", {deep}, "Argument 1 nests more than 100 arrays and objects."},
+        {"missingFunction", {}, "exception: ReferenceError: missingFunction is not defined"},
+    };
+    for (const auto& failure : failures) {
+        const ValuesAnswer failed = Settled(CallWithValues(page(), failure.func, failure.args));
+        EXPECT_FALSE(failed.ok);
+        EXPECT_FALSE(failed.value.isValid());
+        EXPECT_EQ(failed.error.toStdString(), failure.reason);
+    }
+    // The refused arguments ran nothing.
+    EXPECT_EQ(Describe(Answer(Call("(function () { return runs; })", {}))), "int:2");
 }

@@ -267,6 +267,30 @@ public:
                        const std::function<void(const QVariant&)>& callback);
 
     /**
+     * @brief Calls a function of the main frame's document with values as its arguments, and hands its
+     *     return value, or why none came, to `callback`.
+     *
+     * As RunJavaScript() with a callback, but each argument crosses as a JSON value, exactly as
+     * CJavaScriptAnswer::Resolve() gives an answer: a number as a number (integers exact up to 2^53), a
+     * QString exactly (lone surrogates included), a bool, a null QVariant as null, a QVariantList or
+     * QStringList as an array, a QVariantMap or QVariantHash as an object, the Qt JSON types as their
+     * JSON. The call waits for a load under way, and the value comes back as for RunJavaScript(). Logs
+     * the function's name and the number of arguments at level 2, never their values.
+     *
+     * `callback` runs once, on the GUI thread, later from the event loop: with true and the value, or
+     * with false, an invalid QVariant and the reason, the same reason a level-4 line gives: an argument
+     * JSON cannot carry ("Argument N holds a value of type T, which JSON cannot carry."), one nested
+     * more than 100 arrays and objects deep, arguments longer than the bridge carries, no browser ("the
+     * page has no browser: call Load() first"), a function that threw (the reason begins "exception: "),
+     * a value refused on its way back, or a page gone before it answered. A failed argument runs nothing.
+     * @param func name of the function, as for RunJavaScript(); the host's own text, never a page's.
+     * @param args the arguments, each a JSON value.
+     * @param callback receives whether a value came, the value and the reason it did not; may be empty.
+     */
+    void RunJavaScriptWithValues(const QString& func, const QVariantList& args,
+                                 const std::function<void(bool ok, const QVariant& value, const QString& error)>& callback = {});
+
+    /**
      * @brief Sets the one function that receives the page's calls of `executeCefFunction`.
      *
      * In every frame of the page, iframes included, the engine defines `executeCefFunction(name, ...)`

@@ -1,6 +1,7 @@
 #include "ScriptJson.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,6 +75,7 @@ void AppendString(const QString& text, QString* out) {
 
 class Writer {
 public:
+    explicit Writer(QString subject) : subject_(std::move(subject)) {}
     QString text;
     QString reason;
 
@@ -120,17 +122,18 @@ public:
             return true;
         }
         default:
-            reason = QStringLiteral("The answer holds a value of type %1, which JSON cannot carry.")
-                         .arg(QLatin1String(value.typeName()));
+            reason = QStringLiteral("%1 holds a value of type %2, which JSON cannot carry.")
+                         .arg(subject_, QLatin1String(value.typeName()));
             return false;
         }
     }
 
 private:
+    const QString subject_;
+
     bool Deeper(int depth) {
         if (depth < cefrt::ScriptValueDepthLimit()) return true;
-        reason =
-            QStringLiteral("The answer nests more than %1 arrays and objects.").arg(cefrt::ScriptValueDepthLimit());
+        reason = QStringLiteral("%1 nests more than %2 arrays and objects.").arg(subject_).arg(cefrt::ScriptValueDepthLimit());
         return false;
     }
     bool WriteList(const QVariantList& list, int depth) {
@@ -182,14 +185,15 @@ bool ReadScriptCall(const QString& text, QString* name, QVariantList* args, QStr
     return true;
 }
 
-bool WriteScriptJson(const QVariant& value, QString* text, QString* reason) {
-    Writer writer;
+bool WriteScriptJson(const QVariant& value, QString* text, QString* reason, const QString& subject) {
+    Writer writer(subject);
     if (!writer.Write(value, 0)) {
         *reason = writer.reason;
         return false;
     }
     if (writer.text.size() > cefrt::ScriptTextSizeLimit()) {
-        *reason = QStringLiteral("The answer is larger than the bridge carries (%1 characters of JSON; at most %2).")
+        *reason = QStringLiteral("%1 is larger than the bridge carries (%2 characters of JSON; at most %3).")
+                      .arg(subject)
                       .arg(writer.text.size())
                       .arg(cefrt::ScriptTextSizeLimit());
         return false;

@@ -38,14 +38,18 @@ QVariant ToVariant(const CefRefPtr<CefValue>& value) {
 
 }  // namespace
 
-CScriptResult::CScriptResult(const QString& func, std::function<void(const QVariant&)> callback)
-    : func_(func), callback_(std::move(callback)) {}
+CScriptResult::CScriptResult(const QString& func, Answer callback) : func_(func), callback_(std::move(callback)) {}
+
+CScriptResult::CScriptResult(const QString& func, const std::function<void(const QVariant&)>& callback)
+    : func_(func) {
+    if (callback) callback_ = [callback](bool ok, const QVariant& value, const QString&) { callback(ok ? value : QVariant()); };
+}
 
 CScriptResult::~CScriptResult() {
     if (answered_) return;
     OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript",
             "RunJavaScript failed, function name: %s, the page went away before answering.", func_.toStdString().c_str());
-    Fail();
+    Fail(QStringLiteral("the page went away before answering"));
 }
 
 void CScriptResult::OnEvaluated(CefRefPtr<CefValue> result, const CefString& error) {
@@ -53,20 +57,20 @@ void CScriptResult::OnEvaluated(CefRefPtr<CefValue> result, const CefString& err
     if (!error.empty()) {
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, function name: %s, %s.",
                 func_.toStdString().c_str(), error.ToString().c_str());
-        Fail();
+        Fail(ToQString(error));
         return;
     }
     answered_ = true;
-    if (callback_) callback_(ToVariant(result));
+    if (callback_) callback_(true, ToVariant(result), QString());
 }
 
-void CScriptResult::Fail() {
+void CScriptResult::Fail(const QString& reason) {
     if (answered_) return;
     answered_ = true;
     QCoreApplication* app = QCoreApplication::instance();
     if (!callback_ || !app) return;
-    std::function<void(const QVariant&)> callback = std::move(callback_);
-    QMetaObject::invokeMethod(app, [callback] { callback(QVariant()); }, Qt::QueuedConnection);
+    Answer callback = std::move(callback_);
+    QMetaObject::invokeMethod(app, [callback, reason] { callback(false, QVariant(), reason); }, Qt::QueuedConnection);
 }
 
 }  // namespace OakWebEngine

@@ -1,8 +1,11 @@
 #include <OakWebEngine/WebEnginePage.h>
 
+#include "EngineState.h"
 #include "OakLog.h"
 #include "PageCallGuard.h"
+#include "ScriptJson.h"
 #include "ScriptResult.h"
+#include "cefrt/script_bounds.h"
 #include "WebEnginePagePrivate.h"
 
 namespace OakWebEngine {
@@ -37,6 +40,41 @@ void LogScriptCall(const QString& func, const QStringList& params) {
                 name.c_str(), params[0].toStdString().c_str());
 }
 
+namespace {
+
+// Runs the call `text` in the main frame's document, or in the first document of a browser on its way;
+// `log_call` writes the call's line once it is made.
+void EvaluateScriptCall(CWebEnginePagePrivate* d_ptr, const QString& text, CefRefPtr<CScriptResult> answer,
+                        const std::function<void()>& log_call) {
+    if (!d_ptr) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
+        answer->Fail("the page has no state");
+        return;
+    }
+    const CefString script(text.toStdU16String());
+    if (!d_ptr->cef_browser) {
+        if (!d_ptr->is_creating.load()) {
+            OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, cef browser is NULL.");
+            answer->Fail("the page has no browser: call Load() first");
+            return;
+        }
+        // The browser is on its way: the call runs in its first document.
+        log_call();
+        d_ptr->early_script_calls.push_back({script, answer});
+        return;
+    }
+    CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame();
+    log_call();
+    if (!main_frame) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, the browser has no main frame.");
+        answer->Fail("the browser has no main frame");
+        return;
+    }
+    main_frame->EvaluateJavaScript(script, answer.get());
+}
+
+}  // namespace
+
 void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& params) {
     if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::RunJavaScript")) return;
     if (!d_ptr) {
@@ -61,34 +99,39 @@ void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& param
                                    const std::function<void(const QVariant&)>& callback) {
     CefRefPtr<CScriptResult> answer = new CScriptResult(func, callback);
     if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::RunJavaScript")) {
-        answer->Fail();
+        answer->Fail(EngineShutDown() ? "the engine is shut down" : "called off the page's thread");
         return;
     }
-    if (!d_ptr) {
-        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, CWebEnginePagePrivate is NULL.");
-        answer->Fail();
+    EvaluateScriptCall(d_ptr, ScriptCallText(func, params), answer, [func, params] { LogScriptCall(func, params); });
+}
+
+void CWebEnginePage::RunJavaScriptWithValues(const QString& func, const QVariantList& args,
+                                             const std::function<void(bool, const QVariant&, const QString&)>& callback) {
+    CefRefPtr<CScriptResult> answer = new CScriptResult(func, CScriptResult::Answer(callback));
+    if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::RunJavaScriptWithValues")) {
+        answer->Fail(EngineShutDown() ? "the engine is shut down" : "called off the page's thread");
         return;
     }
-    const CefString script(ScriptCallText(func, params).toStdU16String());
-    if (!d_ptr->cef_browser) {
-        if (!d_ptr->is_creating.load()) {
-            OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, cef browser is NULL.");
-            answer->Fail();
-            return;
-        }
-        // The browser is on its way: the call runs in its first document.
-        LogScriptCall(func, params);
-        d_ptr->early_script_calls.push_back({script, answer});
+    QString script = func + "(", reason;
+    for (int i = 0; i < args.size() && reason.isEmpty(); ++i) {
+        QString text;
+        if (WriteScriptJson(args[i], &text, &reason, QStringLiteral("Argument %1").arg(i + 1)))
+            script += (i > 0 ? "," : "") + text;
+    }
+    if (reason.isEmpty() && script.size() > cefrt::ScriptTextSizeLimit())
+        reason = QStringLiteral("The arguments are larger than the bridge carries (%1 characters; at most %2).")
+                     .arg(script.size())
+                     .arg(cefrt::ScriptTextSizeLimit());
+    if (!reason.isEmpty()) {
+        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScriptWithValues",
+                "RunJavaScript failed, function name: %s, %s", func.toStdString().c_str(), reason.toStdString().c_str());
+        answer->Fail(reason);
         return;
     }
-    CefRefPtr<CefFrame> main_frame = d_ptr->cef_browser->GetMainFrame();
-    LogScriptCall(func, params);
-    if (!main_frame) {
-        OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "RunJavaScript failed, the browser has no main frame.");
-        answer->Fail();
-        return;
-    }
-    main_frame->EvaluateJavaScript(script, answer.get());
+    EvaluateScriptCall(d_ptr, script + ")", answer, [func, count = int(args.size())] {
+        OAK_LOG(2, "OakWebEngine::CWebEnginePage::RunJavaScriptWithValues",
+                "execute JavaScript with values, function name: %s, %d arguments", func.toStdString().c_str(), count);
+    });
 }
 
 void CWebEnginePage::SetJavaScriptCallBack(const std::function<int(const QString&, const QStringList&)>& callback) {
