@@ -107,6 +107,11 @@ int main(int argc, char** argv) {
     int url_number = 0;
     auto run = [&](std::atomic<bool>& done, const std::function<void(const QString&)>& load) {
         QFile::remove(target);
+        // What the last download left to finish (its file's move, its profile's records) ends before the
+        // clock starts, whichever host made it.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         done = false;
         const QString url = server.Url(QStringLiteral("/file%1").arg(++url_number));
         return Until(done, [&] { load(url); });
@@ -136,6 +141,8 @@ int main(int argc, char** argv) {
                          PairedRatios(PairRatios(seconds[0], seconds[1])));
     PrintLowerIsBetter("download host processor time (ms per MB)", "%.2f", processor_per_mb[0], processor_per_mb[2],
                        processor_per_mb[3]);
+    PrintSameAgainstSame("download host processor time (ms per MB)", "%.2f", Median(processor_per_mb[0]),
+                         Median(processor_per_mb[1]), PairedRatios(PairRatios(processor_per_mb[0], processor_per_mb[1])));
     QFile::remove(target);
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
     return 0;
