@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
     PrintLowerIsBetter("download host processor time (ms per MB)", "%.2f", processor_per_mb[0], processor_per_mb[2],
                        processor_per_mb[3]);
     PrintSameAgainstSame("download host processor time (ms per MB)", "%.2f", Median(processor_per_mb[0]),
-                         Median(processor_per_mb[1]), PairedRatios(PairRatios(processor_per_mb[0], processor_per_mb[1])));
+                         Median(processor_per_mb[1]),
+                         PairedRatios(PairRatios(processor_per_mb[0], processor_per_mb[1])));
     QFile::remove(target);
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
     return 0;

@@ -113,7 +113,8 @@ class ViewHost : public Host {
 public:
     void Ping(int i) override { page()->runJavaScript(QString("ping(%1)").arg(i)); }
     void Echo(int i) override {
-        page()->runJavaScript(QString("echo('%1')").arg(i), [this](const QVariant& value) { answered = value.toInt(); });
+        page()->runJavaScript(QString("echo('%1')").arg(i),
+                              [this](const QVariant& value) { answered = value.toInt(); });
     }
     void Record(int i) override {
         page()->runJavaScript(QString("record('%1')").arg(i),
