@@ -1,8 +1,8 @@
 // Download throughput of a large attachment from loopback: through the library's handles, against a bare
 // and a careful Qt WebEngine host downloading the same file in the same process, and the host's processor
-// time per megabyte. The kinds take turns, the order rotating each round, so all see the same Chromium and
-// none always runs right after another; ours runs twice a round for the A/A row, whose ratio is the median
-// of the rounds' own ratios.
+// time per megabyte. The kinds take turns, the order rotating each round and turning round every other one,
+// so all see the same Chromium and none always runs right after another; ours runs twice a round for the
+// A/A row, whose ratio is the median of the rounds' own ratios.
 //
 // Everything lands on a tmpfs where there is one: Chromium writes each download to a temporary file
 // (in TMPDIR), then fdatasyncs it twice, and on this machine's shared disk those calls took 0.35-0.49 s of
@@ -107,6 +107,11 @@ int main(int argc, char** argv) {
     int url_number = 0;
     auto run = [&](std::atomic<bool>& done, const std::function<void(const QString&)>& load) {
         QFile::remove(target);
+        // What the last download left to finish (its file's move, its profile's records) ends before the
+        // clock starts, whichever host made it.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         done = false;
         const QString url = server.Url(QStringLiteral("/file%1").arg(++url_number));
         return Until(done, [&] { load(url); });
@@ -123,7 +128,10 @@ int main(int argc, char** argv) {
     std::vector<double> seconds[count], rates[count], processor_per_mb[count];
     for (int i = 0; i < runs; ++i)
         for (int k = 0; k < count; ++k) {
-            const int kind = (i + k) % count;
+            // A download runs slower right after one of the same profile: the order turns the other way
+            // every other round, so that ours and ours again follow each other equally often.
+            const int start = i / 2;
+            const int kind = i % 2 == 0 ? (start + k) % count : (start + count - k) % count;
             const Run one = kinds[kind]();
             seconds[kind].push_back(one.seconds);
             rates[kind].push_back(mb / one.seconds);
@@ -136,6 +144,9 @@ int main(int argc, char** argv) {
                          PairedRatios(PairRatios(seconds[0], seconds[1])));
     PrintLowerIsBetter("download host processor time (ms per MB)", "%.2f", processor_per_mb[0], processor_per_mb[2],
                        processor_per_mb[3]);
+    PrintSameAgainstSame("download host processor time (ms per MB)", "%.2f", Median(processor_per_mb[0]),
+                         Median(processor_per_mb[1]),
+                         PairedRatios(PairRatios(processor_per_mb[0], processor_per_mb[1])));
     QFile::remove(target);
     OakWebEngine::COakWebEngine::Instance()->UninitImp();
     return 0;

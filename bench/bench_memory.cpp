@@ -5,6 +5,7 @@
 // the samples: what a host cannot do without. The bare and careful hosts get the library's own Chromium
 // switches; at 10 pages a second row shows them with none.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
@@ -45,12 +46,21 @@ Host HostOf(Kind kind) {
 }
 
 // Chromium keeps allocating for a moment after the load end (compositor frames, caches): let it settle.
+// The next host starts once every process of this one has ended: one that found the library's cache
+// still held would store in a directory of its own, with fresh databases.
 process_memory::TreeMemory HostMemory(Kind kind, const QString& url, int pages, const QString& directory) {
     const Host host = HostOf(kind);
     HostProcess process(host.program, {url, QString::number(pages)}, directory, host.switches);
     if (process.StartAndWaitLoaded(120000) < 0) return {-1, -1, 0};
     QThread::msleep(1000);
-    return process_memory::MeasureTree(process.pid());
+    const QList<pid_t> tree = process_memory::ProcessTree(process.pid());
+    const process_memory::TreeMemory memory = process_memory::MeasureTree(process.pid());
+    process.Finish();
+    QElapsedTimer waited;
+    waited.start();
+    for (pid_t pid : tree)
+        while (process_memory::Running(pid) && waited.elapsed() < 10000) QThread::msleep(10);
+    return memory;
 }
 
 struct Samples {

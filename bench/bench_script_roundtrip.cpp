@@ -113,7 +113,8 @@ class ViewHost : public Host {
 public:
     void Ping(int i) override { page()->runJavaScript(QString("ping(%1)").arg(i)); }
     void Echo(int i) override {
-        page()->runJavaScript(QString("echo('%1')").arg(i), [this](const QVariant& value) { answered = value.toInt(); });
+        page()->runJavaScript(QString("echo('%1')").arg(i),
+                              [this](const QVariant& value) { answered = value.toInt(); });
     }
     void Record(int i) override {
         page()->runJavaScript(QString("record('%1')").arg(i),
@@ -122,7 +123,11 @@ public:
     void PageTrips(int n) override { page()->runJavaScript(QString("pageTrips(%1)").arg(n)); }
 
 protected:
-    void Load(QWebEngineView& view) {
+    // Loads the host's view with the page's side (its script in the page's world) once it is set up.
+    void Start(QWebEngineView& view, const QString& page_script) {
+        loaded_view_ = &view;
+        view.page()->scripts().insert(
+            careful_peer::DocumentScript("bench-page", page_script, QWebEngineScript::MainWorld));
         view.resize(400, 300);
         view.show();
         bool loaded = false;
@@ -131,7 +136,10 @@ protected:
         WaitFor(loaded);
     }
     void Pong(int i) override { page()->runJavaScript(QString("pong(%1)").arg(i)); }
-    virtual QWebEnginePage* page() = 0;
+
+private:
+    QWebEnginePage* page() { return loaded_view_->page(); }
+    QWebEngineView* loaded_view_ = nullptr;
 };
 
 class BareReceiver : public QObject {
@@ -151,18 +159,12 @@ public:
         view_.page()->setWebChannel(&channel_);
         QFile file(":/qtwebchannel/qwebchannel.js");
         file.open(QIODevice::ReadOnly);
-        QWebEngineScript script;
-        script.setSourceCode(QString::fromUtf8(file.readAll()) +
-                             "new QWebChannel(qt.webChannelTransport, function(c){window.host=c.objects.host;});" +
-                             PageScript("host.call"));
-        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        script.setWorldId(QWebEngineScript::MainWorld);
-        view_.page()->scripts().insert(script);
-        Load(view_);
+        Start(view_, QString::fromUtf8(file.readAll()) +
+                         "new QWebChannel(qt.webChannelTransport, function(c){window.host=c.objects.host;});" +
+                         PageScript("host.call"));
     }
 
 private:
-    QWebEnginePage* page() override { return view_.page(); }
     QWebEngineView view_;
     QWebChannel channel_;
     BareReceiver receiver_;
@@ -176,16 +178,10 @@ public:
             const QJsonArray call = QJsonDocument::fromJson(args.toUtf8()).array();
             PageCalled(call.at(0).toString(), call.at(1).toVariant().toString());
         };
-        QWebEngineScript script;
-        script.setSourceCode(PageScript("hostCall"));
-        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        script.setWorldId(QWebEngineScript::MainWorld);
-        view_.page()->scripts().insert(script);
-        Load(view_);
+        Start(view_, PageScript("hostCall"));
     }
 
 private:
-    QWebEnginePage* page() override { return view_.page(); }
     CarefulView view_;
 };
 

@@ -21,6 +21,14 @@ inline pid_t ParentOf(pid_t pid) {
     return fields.size() > 1 ? fields[1].toInt() : -1;
 }
 
+// Whether `pid` still runs: an ended process that nobody has reaped yet (state Z) does not.
+inline bool Running(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
+
 inline QList<pid_t> ProcessTree(pid_t root) {
     QMultiMap<pid_t, pid_t> children;
     for (const QString& name : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

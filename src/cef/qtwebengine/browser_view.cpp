@@ -77,8 +77,8 @@ void BrowserView::MakeWindows(QWidget* parent) {
 QSize BrowserView::AnticipatedSize(const QWidget* parent, const QRect& geometry) {
     if (!parent || geometry.topLeft() != QPoint() || geometry.isEmpty()) return QSize();
     const QSize short_by = parent->size() - geometry.size();
-    const bool almost = short_by.width() >= 0 && short_by.width() <= 1 && short_by.height() >= 0 && short_by.height() <= 1;
-    return almost ? parent->size() : QSize();
+    const auto within_a_pixel = [](int shortfall) { return shortfall >= 0 && shortfall <= 1; };
+    return within_a_pixel(short_by.width()) && within_a_pixel(short_by.height()) ? parent->size() : QSize();
 }
 
 // The frame and the view fill the host; until the host's size first changes they take the size

@@ -175,17 +175,22 @@
     }
 
     // The page's calls, from its own world: the detail is the arguments' JSON text. Handled, the event
-    // is cancelled, which tells the page's side that the bridge heard it.
+    // is cancelled, which tells the page's side that the bridge heard it. The host's process id is asked
+    // for before the document's first call, not at its creation: a document that never calls costs the
+    // host nothing.
+    var pidAsked = false;
     listen.push([document, PROTOCOL.EventCall, function (event) {
         var args = event.detail;
         if (typeof args !== 'string') return;
         event.preventDefault();
+        if (!pidAsked) {
+            pidAsked = true;
+            send(PROTOCOL.KindPid, '[]');
+        }
         send(PROTOCOL.KindCall, args);
     }, true]);
 
     // @TYPED_BRIDGE@
-
-    send(PROTOCOL.KindPid, '[]');
 
     if (!isTop) {
         var isError = String(location.href).startsWith('chrome-error:');
