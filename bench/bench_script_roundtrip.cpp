@@ -8,7 +8,6 @@
 // ratios.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QVariantMap>
@@ -157,9 +156,7 @@ public:
         receiver_.called = [this](const QString& name, const QString& value) { PageCalled(name, value); };
         channel_.registerObject("host", &receiver_);
         view_.page()->setWebChannel(&channel_);
-        QFile file(":/qtwebchannel/qwebchannel.js");
-        file.open(QIODevice::ReadOnly);
-        Start(view_, QString::fromUtf8(file.readAll()) +
+        Start(view_, careful_peer::WebChannelSource() +
                          "new QWebChannel(qt.webChannelTransport, function(c){window.host=c.objects.host;});" +
                          PageScript("host.call"));
     }

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QStringList>
 #include <QUrl>
 #include <QWebChannel>
@@ -95,11 +94,9 @@ public:
         view.show();
         channel.registerObject("host", &receiver);
         view.page()->setWebChannel(&channel);
-        QFile file(":/qtwebchannel/qwebchannel.js");
-        file.open(QIODevice::ReadOnly);
         QWebEngineScript script;
         script.setSourceCode(
-            QString::fromUtf8(file.readAll()) +
+            careful_peer::WebChannelSource() +
             "window.hostReady = new Promise(function (ready) {"
             "  new QWebChannel(qt.webChannelTransport, function (c) { window.host = c.objects.host; ready(); });"
             "});" +
@@ -145,10 +142,8 @@ public:
         view.setPage(page = new QWebEnginePage(CarefulProfile(), &view));
         channel.registerObject("host", &receiver);
         page->setWebChannel(&channel, QWebEngineScript::ApplicationWorld);
-        QFile file(":/qtwebchannel/qwebchannel.js");
-        file.open(QIODevice::ReadOnly);
         const QString bridge =
-            QString::fromUtf8(file.readAll()) +
+            careful_peer::WebChannelSource() +
             "(function(){'use strict';var host=null,waiting=[];"
             "function send(d){host.echo(d,function(a){document.dispatchEvent("
             "new CustomEvent('careful-answer',{detail:a}));});}"

@@ -31,6 +31,13 @@ public slots:
 
 namespace careful_peer {
 
+// Qt's qwebchannel.js, which every host's page needs to reach its channel.
+inline QString WebChannelSource() {
+    QFile file(":/qtwebchannel/qwebchannel.js");
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
 inline QWebEngineScript DocumentScript(const QString& name, const QString& source, quint32 world) {
     QWebEngineScript script;
     script.setName(name);
@@ -44,10 +51,8 @@ inline QWebEngineScript DocumentScript(const QString& name, const QString& sourc
 // and the page's function, which captures what it needs before the page's own scripts run.
 inline QList<QWebEngineScript> Scripts() {
     static const QList<QWebEngineScript> scripts = [] {
-        QFile file(":/qtwebchannel/qwebchannel.js");
-        file.open(QIODevice::ReadOnly);
         const QString channel =
-            QString::fromUtf8(file.readAll()) +
+            WebChannelSource() +
             "(function(){'use strict';var host=null,waiting=[];"
             "document.addEventListener('careful-call',function(e){"
             "if(typeof e.detail!=='string')return;e.preventDefault();"

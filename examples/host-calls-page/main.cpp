@@ -1,11 +1,12 @@
 // Calling page functions: RunJavaScript(name, string parameters) calls a function of the main frame's
-// document. The safe moment is when the page says it is ready: SignalLoadEnd fires for every frame, and
+// document; RunJavaScriptWithValues(name, values, callback) passes JSON values and hears the answer. The safe moment is when the page says it is ready: SignalLoadEnd fires for every frame, and
 // an iframe's can come before the main document has defined its functions.
 //   host-calls-page             shows the page, calls it once it is ready, prints its answers
-//   host-calls-page --selftest  exits 0 once the page has answered both calls correctly, 1 otherwise
+//   host-calls-page --selftest  exits 0 once the page has answered every call correctly, 1 otherwise
 #include <QApplication>
 #include <QTimer>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <cstdio>
 
@@ -30,6 +31,10 @@ const char kPage[] = R"html(<!DOCTYPE html>
   function greet(name) {
     document.getElementById('greeting').textContent = 'Hello, ' + name;
     executeCefFunction('greeted', name);
+  }
+  // Values arrive as JSON values: an object stays an object, a number a number.
+  function render(note) {
+    return note.title + ' (' + note.count + ')';
   }
   // The functions exist from here on: say so. This call, not a load signal, is the host's cue.
   executeCefFunction('pageReady');
@@ -57,11 +62,22 @@ int main(int argc, char** argv) {
         const QString name = "O'Brien \\ \"quoted\" <b>not markup</b>";
         bool summed = false;
         bool greeted = false;
+        bool rendered = false;
+        const auto finish = [&] {
+            if (selftest && summed && greeted && rendered) QApplication::exit(0);
+        };
         page.SetJavaScriptCallBack([&](const QString& function, const QStringList& params) {
             if (function == "pageReady") {
                 // Called again by every new document, after each navigation and reload.
                 page.RunJavaScript("add", {"2", "40"});
                 page.RunJavaScript("greet", {name});
+                page.RunJavaScriptWithValues("render", {QVariantMap{{"title", "Notes"}, {"count", 3}}},
+                                             [&](bool ok, const QVariant& value, const QString& error) {
+                                                 if (!ok) std::fprintf(stderr, "render failed: %s\n", qPrintable(error));
+                                                 std::printf("render = %s\n", qPrintable(value.toString()));
+                                                 rendered = ok && value.toString() == "Notes (3)";
+                                                 finish();
+                                             });
             } else if (function == "sum") {
                 std::printf("add(2, 40) = %s\n", qPrintable(params.value(0)));
                 summed = params.value(0) == "42";
@@ -69,7 +85,7 @@ int main(int argc, char** argv) {
                 std::printf("greeted %s\n", qPrintable(params.value(0)));
                 greeted = params.value(0) == name;
             }
-            if (selftest && summed && greeted) QApplication::exit(0);
+            finish();
             return 0;
         });
         if (selftest) {
