@@ -76,15 +76,20 @@ public:
     OakWebEngine::CWebEnginePage page;
 };
 
-class PlainReceiver : public QObject {
+// Qt hands a script's Promise over as an empty map: a page of the Qt hosts reports its times here instead.
+class TimesReceiver : public QObject {
     Q_OBJECT
 public:
-    Q_INVOKABLE QVariant echo(const QVariant& value) { return value; }
-    // Qt hands a script's Promise over as an empty map: the page reports its times here instead.
     Q_INVOKABLE void finished(const QString& times) {
         if (done) std::exchange(done, nullptr)(times);
     }
     std::function<void(const QVariant&)> done;
+};
+
+class PlainReceiver : public TimesReceiver {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QVariant echo(const QVariant& value) { return value; }
 };
 
 class PlainHost {
@@ -121,15 +126,11 @@ public:
     PlainReceiver receiver;
 };
 
-class CarefulReceiver : public QObject {
+class CarefulReceiver : public TimesReceiver {
     Q_OBJECT
 public:
     // The call's JSON text in, the answer's out: the application world hands it to the page.
     Q_INVOKABLE QString echo(const QString& call) { return call; }
-    Q_INVOKABLE void finished(const QString& times) {
-        if (done) std::exchange(done, nullptr)(times);
-    }
-    std::function<void(const QVariant&)> done;
 };
 
 // The careful peer with answers: the page's typedCall(value) sends {id, value} to the application world
