@@ -1,6 +1,7 @@
 // The signals a host sees while pages load, fail, log and take keys.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 #include <QProcess>
@@ -8,6 +9,8 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QVector>
+
+#include <OakBase/VrexFormatLog.h>
 
 #include "OakTest.h"
 
@@ -79,9 +82,20 @@ TEST_F(PageSignals, LoadingReportsStateTitleAddressIconsAndEnd) {
     });
     QObject::connect(page, &CWebEnginePage::SignalLoadEnd, [&] { note("end"); });
 
-    oaktest::LogCapture log;
     const QString url = oaktest::DataUrl("page_basic.html");
-    ASSERT_TRUE(window.LoadAndWait(url));
+    // The handler's load start runs on the engine's UI thread, never on the GUI thread: the log sink,
+    // called inside it, looks where it is.
+    const std::string start_line = "[OakWebEngine::CClientHandler::OnLoadStart][Start] [url]=" + url.toStdString() + " ";
+    std::atomic<int> starts_on_gui_thread{0}, starts_elsewhere{0};
+    Oak::Base::SetLogListener([&](int, const std::string&, const std::string& line) {
+        if (oaktest::LogBody(line) != start_line) return;
+        ++(QThread::currentThread() == qApp->thread() ? starts_on_gui_thread : starts_elsewhere);
+    });
+    const bool loaded = window.LoadAndWait(url);
+    Oak::Base::SetLogListener(nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_GE(starts_elsewhere.load(), 1);
+    EXPECT_EQ(starts_on_gui_thread.load(), 0);
     ASSERT_TRUE(oaktest::WaitUntil([&] { return order.contains("icons") && order.contains("idle"); }));
     EXPECT_TRUE(signals_on_gui_thread);
     EXPECT_LT(order.indexOf("loading"), order.indexOf("start")) << order.join(",").toStdString();
@@ -92,11 +106,6 @@ TEST_F(PageSignals, LoadingReportsStateTitleAddressIconsAndEnd) {
     EXPECT_EQ(icons, (QVector<QString>{base + "icon-a.png", base + "icon-b.ico", base + "touch.png"}));
     // On Qt 6 the two are one type, which Qt names QStringList.
     EXPECT_EQ(icons_type, QT_VERSION_MAJOR >= 6 ? "QStringList" : "QVector<QString>");
-
-    // Handler callbacks log on the runtime's UI thread, never on the GUI thread.
-    const auto starts = log.WithBody("[OakWebEngine::CClientHandler::OnLoadStart][Start] [url]=" + url.toStdString() + " ");
-    ASSERT_FALSE(starts.empty());
-    for (const auto& line : log.Matching("[OakWebEngine::CClientHandler::")) EXPECT_FALSE(line.on_gui_thread) << line.text;
 
     icons = {"unset"};
     order.clear();
@@ -167,7 +176,7 @@ TEST_F(PageSignals, FailingIframeReportsAnErrorAnd404IsALoadEnd) {
 
     errors.clear();
     EXPECT_TRUE(window.LoadAndWait(server.Url("/missing-page")));
-    oaktest::Spin(300);
+    ASSERT_TRUE(oaktest::RoundTrip(page));
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(server.Hits("/missing-page"), 1);
 }
@@ -210,7 +219,7 @@ TEST_F(PageSignals, FrameSignalsTellTheMainFrameFromItsSubframes) {
             if (!frame_events.contains(event)) return false;
         return true;
     })) << frame_events.join("\n").toStdString();
-    oaktest::Spin(300);
+    ASSERT_TRUE(oaktest::RoundTrip(page));
     EXPECT_EQ(frame_events.size(), expected.size()) << frame_events.join("\n").toStdString();
     // Each frame event stands beside the plain event it follows.
     QStringList kinds;
@@ -259,7 +268,7 @@ TEST_F(PageSignals, EscapeFromTheKeyboardReachesTheHost) {
     window.window()->activateWindow();
     const QPoint centre = page->mapToGlobal(page->rect().center());
     ASSERT_TRUE(XdoTool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"}));
-    oaktest::Spin(500);
+    oaktest::Spin(500);  // the click gives the page the keyboard; nothing the host sees says when
 
     // Keys other than Escape, and Escape with a modifier, give nothing.
     const std::vector<QStringList> ignored = {
@@ -271,7 +280,7 @@ TEST_F(PageSignals, EscapeFromTheKeyboardReachesTheHost) {
     for (const QStringList& keystrokes : ignored) {
         SCOPED_TRACE(keystrokes.join(' ').toStdString());
         ASSERT_TRUE(XdoTool(keystrokes));
-        oaktest::Spin(800);
+        oaktest::Spin(800);  // a key signal would come now; a key that gives none leaves nothing to wait for
         EXPECT_TRUE(keys.empty());
         keys.clear();
     }
@@ -337,13 +346,13 @@ TEST_F(PageSignals, DeletingThePageInsideAnySignalOrCallbackIsSafe) {
         switch (c.provoke) {
         case Loading: break;
         case Keys:
-            oaktest::Spin(500);
+            oaktest::Spin(500);  // the loaded page takes input a moment later; nothing says when
             window.window()->activateWindow();
             ASSERT_TRUE(XdoAt(centre, {"click", "1"}));
             ASSERT_TRUE(XdoTool({"key", "Escape"}));
             break;
         case Mouse:
-            oaktest::Spin(500);
+            oaktest::Spin(500);  // the loaded page takes input a moment later; nothing says when
             // With Qt 5.15 under Xvfb, once a page under the pointer has gone the next page gets no plain
             // moves until a click.
             ASSERT_TRUE(XdoAt(centre + QPoint(50, 50), {"click", "1"}));

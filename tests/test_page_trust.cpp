@@ -108,7 +108,7 @@ TEST(PageTrust, ForgedRelaysFromThePageAndFromAFrameProduceNoEventAndNoGrowth) {
 
     ASSERT_TRUE(window.LoadAndWait(top_server.Url("/top")));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return calls.contains("frameReady"); }));
-    oaktest::Spin(500);
+    oaktest::Spin(500);  // the frames' own load events end; no signal says that the last has come
     events = Events();
     oaktest::LogCapture log;
     const double before = ResidentMegabytes();
@@ -116,7 +116,7 @@ TEST(PageTrust, ForgedRelaysFromThePageAndFromAFrameProduceNoEventAndNoGrowth) {
     page->RunJavaScript("forge", {});
     ASSERT_TRUE(oaktest::WaitUntil([&] { return calls.contains("pageDone") && calls.contains("frameDone"); }, 60000))
         << calls.join(' ').toStdString();
-    oaktest::Spin(1000);
+    oaktest::Spin(1000);  // a forged event would come now; only its absence shows, so look a while
 
     EXPECT_EQ(events.Total(), 0) << "starts " << events.starts << " ends " << events.ends << " errors "
                                  << events.errors << " addresses " << events.addresses.join(' ').toStdString();
@@ -165,14 +165,6 @@ struct MainFrameWatch {
         calls.clear();
     }
 };
-
-// The widget that takes the page's input: a click on it is a real user activation for Chromium.
-QWidget* InputWidget(CWebEnginePage* page) {
-    QWidget* found = nullptr;
-    for (QWidget* widget : page->findChildren<QWidget*>())
-        if (widget->isVisible() && widget->size() == page->size()) found = widget;
-    return found;
-}
 
 // A page the server answers with only after every test has given up waiting.
 oaktest::HttpServer::Response HeldBack(const QByteArray& body) {
@@ -256,22 +248,22 @@ TEST_F(MainFrameTrust, PopupsWithoutAClickOrToADocumentNoPageMayOpenAreRefused) 
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.how) + " " + c.target.toStdString());
         ASSERT_TRUE(LoadAndWait(top));
-        ASSERT_TRUE(oaktest::WaitUntil([&] { return InputWidget(page) != nullptr; }));
-        oaktest::Spin(300);
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return oaktest::InputWidget(page) != nullptr; }));
+        oaktest::Spin(300);  // the widget takes clicks a moment after it shows; nothing says when
         watch->Clear();
         oaktest::LogCapture log;
         const QString how = c.how;
         if (how == "click") {
             page->RunJavaScript("(function (t) { window.clickTarget = t; })", {c.target});
-            oaktest::Spin(200);
-            QTest::mouseClick(InputWidget(page), Qt::LeftButton, {}, QPoint(100, 100));
+            ASSERT_TRUE(oaktest::RoundTrip(page));
+            QTest::mouseClick(oaktest::InputWidget(page), Qt::LeftButton, {}, QPoint(100, 100));
         } else if (how == "top") {
             page->RunJavaScript("tryOpen", {c.target});
         } else {
             page->RunJavaScript("post", {how, c.target});
         }
         ASSERT_TRUE(oaktest::WaitUntil([&] { return watch->Called("tried"); }));
-        oaktest::Spin(1000);
+        oaktest::Spin(1000);  // a refused window leaves no trace: look a while for one that opened
         EXPECT_TRUE(watch->loads.isEmpty()) << watch->loads.join('\n').toStdString();
         EXPECT_FALSE(watch->Called("evil"));
         EXPECT_FALSE(watch->Called("alive"));
@@ -296,15 +288,15 @@ TEST_F(MainFrameTrust, PopupsWithoutAClickOrToADocumentNoPageMayOpenAreRefused) 
     watch->Clear();
     page->RunJavaScript("(function () { for (var i = 0; i < 300; ++i) open(''); executeCefFunction('tried'); })", {});
     ASSERT_TRUE(oaktest::WaitUntil([&] { return watch->Called("tried"); }));
-    oaktest::Spin(1000);
+    oaktest::Spin(1000);  // the refused windows' memory goes back; nothing says when
     EXPECT_LT(ResidentMegabytes() - before, 60.0);
 
     // What the user asked for still opens, in the page itself.
     ASSERT_TRUE(LoadAndWait(top));
-    oaktest::Spin(300);
+    oaktest::Spin(300);  // the widget takes clicks a moment after the load; nothing says when
     page->RunJavaScript("(function (t) { window.clickTarget = t; })", {hostile.Url("/second")});
-    oaktest::Spin(200);
-    QTest::mouseClick(InputWidget(page), Qt::LeftButton, {}, QPoint(100, 100));
+    ASSERT_TRUE(oaktest::RoundTrip(page));
+    QTest::mouseClick(oaktest::InputWidget(page), Qt::LeftButton, {}, QPoint(100, 100));
     EXPECT_TRUE(oaktest::WaitUntil([&] { return watch->Called("second"); })) << watch->calls.join('\n').toStdString();
     QString current;
     page->GetCurrentURL(current);
@@ -331,12 +323,12 @@ TEST_F(MainFrameTrust, TheMainFrameIsWhereItsDocumentIs) {
         const QString target = hostile.Url(path);
         SCOPED_TRACE(path);
         ASSERT_TRUE(LoadAndWait(here));
-        oaktest::Spin(200);
+        oaktest::Spin(200);  // the load's last events come in; no signal says that the last has come
         watch->Clear();
         page->RunJavaScript("go", {target, QString(path) == "/trusted-slow" ? "1" : ""});
         ASSERT_TRUE(oaktest::WaitUntil([&] { return watch->Called("transfer"); }));
         ASSERT_TRUE(oaktest::WaitUntil([&] { return watch->loads.size() >= 2; }));
-        oaktest::Spin(300);
+        oaktest::Spin(300);  // a stray event would come now; only its absence shows, so look a while
         EXPECT_EQ(watch->calls, QStringList{"transfer " + here + " " + here});
         EXPECT_EQ(watch->addresses, QStringList());
         EXPECT_EQ(watch->loads, QStringList({"start " + target, "error -3 " + target}));
@@ -351,16 +343,16 @@ TEST_F(MainFrameTrust, TheMainFrameIsWhereItsDocumentIs) {
 TEST_F(MainFrameTrust, ALoadThePageKeptFromLeavingLeavesTheAddress) {
     hostile.site.Route("/staying", {200, "text/html",
                                     "<script>onbeforeunload = function (e) { e.preventDefault(); return 'stay'; };</script>"
-                                    "<button style='width:100%;height:100%'>here</button>",
+                                    "<button style='width:100%;height:100%' onclick=\"executeCefFunction('touched')\">here</button>",
                                     {}});
     hostile.site.Route("/trusted", {200, "text/html", "<script>executeCefFunction('trusted')</script>", {}});
     const QString here = hostile.Url("/staying");
     ASSERT_TRUE(LoadAndWait(here));
-    ASSERT_TRUE(oaktest::WaitUntil([&] { return InputWidget(page) != nullptr; }));
-    oaktest::Spin(300);
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return oaktest::InputWidget(page) != nullptr; }));
+    oaktest::Spin(300);  // the widget takes clicks a moment after it shows; nothing says when
     // Chromium asks only on a page the user has touched.
-    QTest::mouseClick(InputWidget(page), Qt::LeftButton, {}, QPoint(100, 100));
-    oaktest::Spin(300);
+    QTest::mouseClick(oaktest::InputWidget(page), Qt::LeftButton, {}, QPoint(100, 100));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return watch->Called("touched"); }));
     watch->Clear();
     bool asked = false;
     QTimer stay;
@@ -373,7 +365,7 @@ TEST_F(MainFrameTrust, ALoadThePageKeptFromLeavingLeavesTheAddress) {
     stay.start(50);
     ASSERT_TRUE(page->Load(hostile.Url("/trusted")));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return asked; }));
-    oaktest::Spin(1000);
+    oaktest::Spin(1000);  // a load that went ahead would show now; only its absence shows, so look a while
     EXPECT_EQ(watch->addresses, QStringList());
     EXPECT_FALSE(watch->Called("trusted"));
     QString current;
@@ -396,19 +388,19 @@ TEST_F(MainFrameTrust, AnInterruptedLoadFailsBeforeTheNextStarts) {
     for (const bool by_host : {true, false}) {
         SCOPED_TRACE(by_host ? "the host's Load()" : "the page's location.href");
         ASSERT_TRUE(LoadAndWait(hostile.Url("/start")));
-        oaktest::Spin(200);
+        oaktest::Spin(200);  // the load's last events come in; no signal says that the last has come
         watch->Clear();
         if (by_host) {
             page->Load(slow_url);
             ASSERT_TRUE(oaktest::WaitUntil([&] { return !watch->loads.isEmpty(); }));
-            oaktest::Spin(800);
+            oaktest::Spin(800);  // the slow load runs a while first, as the page's own timer lets it
             page->Load(next);
         } else {
             page->RunJavaScript("go", {slow_url, next});
         }
         ASSERT_TRUE(oaktest::WaitUntil([&] { return watch->Called("next") && watch->loads.size() >= 4; }))
             << watch->loads.join('\n').toStdString();
-        oaktest::Spin(300);
+        oaktest::Spin(300);  // a stray event would come now; only its absence shows, so look a while
         EXPECT_EQ(watch->loads, QStringList({"start " + slow_url, "error -3 " + slow_url, "start " + next, "end " + next}));
     }
 }
@@ -517,13 +509,13 @@ TEST(PageTrust, MadeUpEventsAndBadFieldsReachNeitherTheHostNorTheLog) {
     Heard heard(window.page());
     ASSERT_TRUE(window.LoadAndWait(top_server.Url("/top")));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return heard.Called("frameReady"); }));
-    oaktest::Spin(300);
+    oaktest::Spin(300);  // the frames' own load events end; no signal says that the last has come
     heard.frame_events.clear();
     oaktest::LogCapture log;
 
     window.page()->RunJavaScript("forge", {});
     ASSERT_TRUE(oaktest::WaitUntil([&] { return heard.Called("frameDone"); }));
-    oaktest::Spin(1000);
+    oaktest::Spin(1000);  // a forged event would come now; only its absence shows, so look a while
 
     EXPECT_FALSE(heard.Called("transfer"));
     EXPECT_FALSE(heard.Called("controlUrl"));

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <OakBase/VrexFormatLog.h>
@@ -40,6 +41,12 @@ void Spin(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }
+}
+
+bool RoundTrip(OakWebEngine::CWebEnginePage* page, int timeout_ms) {
+    auto answered = std::make_shared<bool>(false);
+    page->RunJavaScript("String", {"round trip"}, [answered](const QVariant&) { *answered = true; });
+    return WaitUntil([&] { return *answered; }, timeout_ms);
 }
 
 QString DataPath(const QString& relative) {
@@ -81,7 +88,7 @@ pid_t StartXvfb(const char* screen) {
 LogCapture::LogCapture() {
     Oak::Base::SetLogListener([this](int level, const std::string& module, const std::string& line) {
         std::lock_guard<std::mutex> lock(mutex_);
-        lines_.push_back({level, module, line, QThread::currentThread() == QCoreApplication::instance()->thread()});
+        lines_.push_back({level, module, line});
     });
 }
 
@@ -159,6 +166,48 @@ void HttpServer::Route(const QByteArray& path, std::function<Response(const QByt
     routes_[path] = std::move(answer);
 }
 
+void HttpServer::RouteStream(const QByteArray& path, std::function<Stream(const QByteArray& head)> answer) {
+    streams_[path] = std::move(answer);
+}
+
+namespace {
+
+// Resets the connection once its bytes are out: the client sees it fail, not end.
+void ResetWhenWritten(QTcpSocket* socket) {
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+        if (socket->bytesToWrite() > 0) return;
+        const linger reset{1, 0};
+        setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        socket->abort();
+    });
+}
+
+void SendStream(QTcpSocket* socket, const HttpServer::Stream& stream) {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(stream.status) + " X\r\nContent-Type: " + stream.content_type + "\r\n";
+    if (stream.length >= 0) head += "Content-Length: " + QByteArray::number(stream.length) + "\r\n";
+    for (const auto& header : stream.headers) head += header.first + ": " + header.second + "\r\n";
+    socket->write(head + "\r\n");
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qint64>(0);
+    const auto next = stream.next;
+    auto step = [socket, timer, sent, next] {
+        const HttpServer::Piece piece = next(*sent, socket->bytesToWrite());
+        socket->write(piece.bytes);
+        *sent += piece.bytes.size();
+        if (piece.end == HttpServer::Piece::More) return;
+        timer->stop();
+        if (piece.end == HttpServer::Piece::Close)
+            socket->disconnectFromHost();
+        else
+            ResetWhenWritten(socket);
+    };
+    QObject::connect(timer, &QTimer::timeout, socket, step);
+    timer->start(stream.interval_ms);
+    step();
+}
+
+}  // namespace
+
 QString HttpServer::Url(const QString& path) const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(Port()).arg(path);
 }
@@ -197,6 +246,12 @@ void HttpServer::onConnection() {
             if (query >= 0) path.truncate(query);
             ++hits_[path];
             heads_[path] = head;
+            auto stream = streams_.find(path);
+            if (stream != streams_.end()) {
+                disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+                SendStream(socket, stream->second(head));
+                return;
+            }
             Response response;
             auto it = routes_.find(path);
             if (it != routes_.end()) {
@@ -245,6 +300,13 @@ bool PageWindow::LoadAndWait(const QString& url, int timeout_ms) {
 void PageWindow::DestroyPage() {
     delete page_;
     page_ = nullptr;
+}
+
+QWidget* InputWidget(OakWebEngine::CWebEnginePage* page) {
+    QWidget* found = nullptr;
+    for (QWidget* widget : page->findChildren<QWidget*>())
+        if (widget->isVisible() && widget->size() == page->size()) found = widget;
+    return found;
 }
 
 std::set<int> Descendants(int root) {

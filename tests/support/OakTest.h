@@ -26,6 +26,9 @@ bool StartEngine();
 // Spins the Qt event loop until pred() holds or the time runs out.
 bool WaitUntil(const std::function<bool()>& pred, int timeout_ms = 15000);
 void Spin(int ms);
+// Calls the page's main frame and waits for its answer, which comes after the reports of what the page
+// and the engine did before. False when no answer came in time.
+bool RoundTrip(OakWebEngine::CWebEnginePage* page, int timeout_ms = 15000);
 
 // Absolute file:// URL of a file under tests/data.
 QString DataUrl(const QString& relative);
@@ -38,7 +41,6 @@ struct LogLine {
     int level;
     std::string module;
     std::string text;
-    bool on_gui_thread;
 };
 
 // Collects every line the log sink receives while it lives.
@@ -62,7 +64,7 @@ private:
     std::vector<LogLine> lines_;
 };
 
-// A loopback HTTP/1.1 server on the GUI thread; routes answer whole responses.
+// A loopback HTTP/1.1 server on the GUI thread; routes answer whole responses, or streams.
 class HttpServer : public QObject {
     Q_OBJECT
 public:
@@ -73,10 +75,30 @@ public:
         std::map<QByteArray, QByteArray> headers;
         int delay_ms = 0;  // the answer waits this long (a slow server)
     };
+    // One piece of a streamed body, and what follows it.
+    struct Piece {
+        enum End { More, Close, Reset };
+        QByteArray bytes;
+        End end = More;
+    };
+    // A response whose body a function hands out a piece at a time, as a slow, stalling or failing server
+    // does. Only the status line, Content-Type, Content-Length (when `length` is set) and `headers` go out.
+    struct Stream {
+        int status = 200;
+        QByteArray content_type = "application/octet-stream";
+        qint64 length = -1;  // the length it announces, whatever it sends
+        std::map<QByteArray, QByteArray> headers;
+        int interval_ms = 10;  // between pieces; the first goes out with the head
+        // The next piece, given the body's bytes handed out so far and those still in the socket's
+        // buffer (the client is slow to read); empty bytes with More send nothing this time.
+        std::function<Piece(qint64 sent, qint64 unsent)> next;
+    };
     HttpServer();
     void Route(const QByteArray& path, const Response& response);
     // A route whose response depends on the request's head (request line and headers).
     void Route(const QByteArray& path, std::function<Response(const QByteArray& head)> answer);
+    // A route answered by a stream, made for each request from its head.
+    void RouteStream(const QByteArray& path, std::function<Stream(const QByteArray& head)> answer);
     // Serves the HTML file tests/data/`name` at "/`name`".
     void RouteDataFile(const QString& name);
     quint16 Port() const { return server_.serverPort(); }
@@ -91,6 +113,7 @@ private:
     void onConnection();
     QTcpServer server_;
     std::map<QByteArray, std::function<Response(const QByteArray& head)>> routes_;
+    std::map<QByteArray, std::function<Stream(const QByteArray& head)>> streams_;
     std::map<QByteArray, QByteArray> heads_;
     std::map<QByteArray, int> hits_;
 };
@@ -110,6 +133,10 @@ private:
     QWidget* window_;
     OakWebEngine::CWebEnginePage* page_;
 };
+
+// The widget that takes the page's input, once Qt WebEngine has made it: a click on it is a real user
+// activation for Chromium. Null before.
+QWidget* InputWidget(OakWebEngine::CWebEnginePage* page);
 
 // Every process below `root`, found through the parent ids in /proc.
 std::set<int> Descendants(int root);
