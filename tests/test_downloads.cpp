@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <sys/mount.h>
-#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -20,10 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "OakTest.h"
 
@@ -77,119 +73,54 @@ bool LoadAttachment(OakWebEngine::CWebEnginePage* page, oaktest::HttpServer& ser
     return page->Load(server.Url(path));
 }
 
-// Serves one attachment a chunk per tick, only as fast as the client reads, so a download lasts seconds.
-class SlowAttachmentServer {
-public:
-    SlowAttachmentServer(const QByteArray& body, const QByteArray& name, int chunk_per_tick)
-        : body_(body), name_(name), chunk_(chunk_per_tick) {
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] { OnConnection(); });
-        server_.listen(QHostAddress::LocalHost, 0);
-    }
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/file").arg(server_.serverPort()); }
+using Piece = oaktest::HttpServer::Piece;
 
-private:
-    void OnConnection() {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                if (!socket->readAll().contains("\r\n\r\n") || socket->property("sending").toBool()) return;
-                socket->setProperty("sending", true);
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                              QByteArray::number(body_.size()) + "\r\nContent-Disposition: attachment; filename=\"" +
-                              name_ + "\"\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n");
-                auto* timer = new QTimer(socket);
-                auto offset = std::make_shared<int>(0);
-                QObject::connect(timer, &QTimer::timeout, socket, [this, socket, timer, offset] {
-                    if (socket->bytesToWrite() >= chunk_) return;  // the client is not reading
-                    const int size = qMin(chunk_, body_.size() - *offset);
-                    socket->write(body_.constData() + *offset, size);
-                    *offset += size;
-                    if (*offset < body_.size()) return;
-                    timer->stop();
-                    socket->disconnectFromHost();
-                });
-                timer->start(10);
-            });
+// Serves one attachment at "/file" a chunk per tick, only as fast as the client reads, so a download lasts
+// seconds.
+void ServeSlowly(oaktest::HttpServer& server, const QByteArray& body, const QByteArray& name, int chunk_per_tick) {
+    oaktest::HttpServer::Stream stream;
+    stream.length = body.size();
+    stream.headers = {{"Content-Disposition", "attachment; filename=\"" + name + "\""},
+                      {"Cache-Control", "no-store"},
+                      {"Connection", "close"}};
+    stream.next = [body, chunk_per_tick](qint64 sent, qint64 unsent) -> Piece {
+        if (unsent >= chunk_per_tick) return {};  // the client is not reading
+        const QByteArray chunk = body.mid(int(sent), chunk_per_tick);
+        return {chunk, sent + chunk.size() < body.size() ? Piece::More : Piece::Close};
+    };
+    server.RouteStream("/file", [stream](const QByteArray&) { return stream; });
+}
+
+enum class End { Close, Reset };
+
+// Serves at "/file" a body that declares its whole length but ends each connection after `cut` bytes,
+// closing it or resetting it. With `resumable` it names the body (a strong ETag) and answers a request for
+// the rest (Range) with all of it, as a server that lost a connection midway would.
+void ServeCut(oaktest::HttpServer& server, const QByteArray& body, int cut, End end, bool resumable) {
+    server.RouteStream("/file", [=](const QByteArray& head) {
+        oaktest::HttpServer::Stream stream;
+        stream.headers = {{"Content-Disposition", "attachment; filename=\"cut.bin\""}, {"Connection", "close"}};
+        if (resumable) {
+            stream.headers["ETag"] = "\"body-1\"";
+            stream.headers["Accept-Ranges"] = "bytes";
         }
-    }
-
-    QTcpServer server_;
-    const QByteArray body_;
-    const QByteArray name_;
-    const int chunk_;
-};
-
-// Declares the whole body's length but ends each connection after `cut` bytes, closing it or resetting it.
-// With `resumable` it names the body (a strong ETag) and answers a request for the rest (Range) with all of
-// it, as a server that lost a connection midway would.
-class CuttingServer {
-public:
-    enum class End { Close, Reset };
-    CuttingServer(const QByteArray& body, int cut, End end, bool resumable)
-        : body_(body), cut_(cut), end_(end), resumable_(resumable) {
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] { OnConnection(); });
-        server_.listen(QHostAddress::LocalHost, 0);
-    }
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/file").arg(server_.serverPort()); }
-    int Requests() const { return requests_; }
-
-private:
-    void OnConnection() {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            auto request = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
-                request->append(socket->readAll());
-                if (!request->contains("\r\n\r\n") || socket->property("answered").toBool()) return;
-                socket->setProperty("answered", true);
-                ++requests_;
-                Answer(socket, *request);
-            });
-        }
-    }
-
-    void Answer(QTcpSocket* socket, const QByteArray& request) {
-        const int range = resumable_ ? request.indexOf("Range: bytes=") : -1;
-        QByteArray head;
+        const int range = resumable ? head.indexOf("Range: bytes=") : -1;
         if (range >= 0) {
-            const int from = request.mid(range + 13, request.indexOf('-', range) - range - 13).toInt();
-            head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from) + "-" +
-                   QByteArray::number(body_.size() - 1) + "/" + QByteArray::number(body_.size()) +
-                   "\r\nContent-Length: " + QByteArray::number(body_.size() - from) + "\r\n";
-            socket->write(head + Headers() + "\r\n");
-            socket->write(body_.mid(from));
-            socket->disconnectFromHost();
-            return;
+            const int from = head.mid(range + 13, head.indexOf('-', range) - range - 13).toInt();
+            stream.status = 206;
+            stream.headers["Content-Range"] = "bytes " + QByteArray::number(from) + "-" + QByteArray::number(body.size() - 1) +
+                                              "/" + QByteArray::number(body.size());
+            stream.length = body.size() - from;
+            stream.next = [body, from](qint64, qint64) { return Piece{body.mid(from), Piece::Close}; };
+        } else {
+            stream.length = body.size();
+            stream.next = [body, cut, end](qint64, qint64) {
+                return Piece{body.left(cut), end == End::Close ? Piece::Close : Piece::Reset};
+            };
         }
-        head = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body_.size()) + "\r\n";
-        socket->write(head + Headers() + "\r\n");
-        socket->write(body_.left(cut_));
-        if (end_ == End::Close) {
-            socket->disconnectFromHost();
-            return;
-        }
-        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
-            if (socket->bytesToWrite() > 0) return;
-            const linger reset{1, 0};
-            setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-            socket->abort();
-        });
-    }
-
-    QByteArray Headers() const {
-        QByteArray headers = "Content-Type: application/octet-stream\r\n"
-                             "Content-Disposition: attachment; filename=\"cut.bin\"\r\nConnection: close\r\n";
-        if (resumable_) headers += "ETag: \"body-1\"\r\nAccept-Ranges: bytes\r\n";
-        return headers;
-    }
-
-    QTcpServer server_;
-    const QByteArray body_;
-    const int cut_;
-    const End end_;
-    const bool resumable_;
-    int requests_ = 0;
-};
+        return stream;
+    });
+}
 
 struct Report {
     int id;
@@ -296,17 +227,31 @@ protected:
     QString Target(const QString& name) const { return dir_.filePath(name); }
     OakWebEngine::CWebEnginePage* page() const { return window_->page(); }
 
+    // Downloads `size` random bytes served slowly into Target(`name`), and waits until a megabyte is in.
+    void StartSlowDownload(int size, const QByteArray& name) {
+        body_ = RandomBytes(size);
+        ServeSlowly(server_, body_, name, 128 << 10);
+        host_ = std::make_unique<DownloadHost>(page(), Target(name));
+        ASSERT_TRUE(page()->Load(server_.Url("/file")));
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return host_->LatestReceived() > (1 << 20); }, 30000));
+    }
+
     QTemporaryDir dir_{QDir::current().filePath("downloads-XXXXXX")};
     std::unique_ptr<oaktest::PageWindow> window_;
+    oaktest::HttpServer server_;
+    QByteArray body_;
+    std::unique_ptr<DownloadHost> host_;
 };
 
 TEST_F(Downloads, SavesAttachmentByteForByteWithRisingProgress) {
     const QByteArray body = RandomBytes(40 << 20);
-    SlowAttachmentServer server(body, "big.bin", 256 << 10);
+    oaktest::HttpServer server;
+    ServeSlowly(server, body, "big.bin", 256 << 10);
+    const QString url = server.Url("/file");
     const QString target = Target("big.bin");
     DownloadHost host(page(), target);
     const int64_t started = std::time(nullptr);
-    ASSERT_TRUE(page()->Load(server.Url()));
+    ASSERT_TRUE(page()->Load(url));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 60000));
 
     EXPECT_EQ(FileSha256(target), Sha256(body));
@@ -314,7 +259,7 @@ TEST_F(Downloads, SavesAttachmentByteForByteWithRisingProgress) {
     EXPECT_EQ(host.LogLinesAtDecision(), 1);
     CCallBackBeforeDownloadInterface decision = host.Decision();
     EXPECT_EQ(decision.GetSuggestedName(), "big.bin");
-    EXPECT_EQ(decision.GetURL(), server.Url());
+    EXPECT_EQ(decision.GetURL(), url);
 
     const std::vector<Report> reports = host.Reports();
     ASSERT_GE(reports.size(), 3u);
@@ -322,7 +267,7 @@ TEST_F(Downloads, SavesAttachmentByteForByteWithRisingProgress) {
     bool seen_midway = false, seen_speed = false;
     for (const Report& report : reports) {
         EXPECT_EQ(report.id, decision.GetID());
-        EXPECT_EQ(report.url, server.Url());
+        EXPECT_EQ(report.url, url);
         EXPECT_EQ(report.full_path, target);
         EXPECT_GE(report.received, previous);
         previous = report.received;
@@ -344,38 +289,35 @@ TEST_F(Downloads, SavesAttachmentByteForByteWithRisingProgress) {
 }
 
 TEST_F(Downloads, PauseHoldsTheBytesAndResumeFinishes) {
-    const QByteArray body = RandomBytes(24 << 20);
-    SlowAttachmentServer server(body, "paused.bin", 128 << 10);
-    const QString target = Target("paused.bin");
-    DownloadHost host(page(), target);
-    ASSERT_TRUE(page()->Load(server.Url()));
-    ASSERT_TRUE(oaktest::WaitUntil([&] { return host.LatestReceived() > (1 << 20); }, 30000));
+    ASSERT_NO_FATAL_FAILURE(StartSlowDownload(24 << 20, "paused.bin"));
+    DownloadHost& host = *host_;
 
     host.Latest()->Pause();
     ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Latest()->GetCurrentSpeed() == 0; }));
     oaktest::Spin(700);  // bytes already on their way land
     const int64_t held = host.LatestReceived();
-    oaktest::Spin(2000);
+    oaktest::Spin(2000);  // nothing says that no byte comes: a paused download stays still while we look
     EXPECT_EQ(host.LatestReceived(), held);
-    EXPECT_LT(held, body.size());
+    EXPECT_LT(held, body_.size());
     EXPECT_TRUE(host.Latest()->IsInProgress());
 
     host.Latest()->Resume();
     ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 60000));
     EXPECT_EQ(host.Decisions(), 1);
     EXPECT_TRUE(host.Reports().back().complete);
-    EXPECT_EQ(FileSha256(target), Sha256(body));
+    EXPECT_EQ(FileSha256(Target("paused.bin")), Sha256(body_));
 }
 
 // Chromium resumes a broken connection where the server allows it; the host decided once, for all of it.
 TEST_F(Downloads, AResetConnectionResumesIntoTheFirstPath) {
     const QByteArray body = RandomBytes(4 << 20);
-    CuttingServer server(body, 1 << 20, CuttingServer::End::Reset, true);
+    oaktest::HttpServer server;
+    ServeCut(server, body, 1 << 20, End::Reset, true);
     DownloadHost host(page(), [this](int call) { return Target(QStringLiteral("resumed-%1.bin").arg(call)); });
-    ASSERT_TRUE(page()->Load(server.Url()));
+    ASSERT_TRUE(page()->Load(server.Url("/file")));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 60000));
 
-    EXPECT_GE(server.Requests(), 2);
+    EXPECT_GE(server.Hits("/file"), 2);
     EXPECT_EQ(host.Decisions(), 1);
     EXPECT_TRUE(host.Reports().back().complete);
     EXPECT_EQ(host.Reports().back().full_path, Target("resumed-1.bin"));
@@ -386,38 +328,34 @@ TEST_F(Downloads, AResetConnectionResumesIntoTheFirstPath) {
 // Fewer bytes than the server declared is not the file: the download fails and leaves nothing.
 TEST_F(Downloads, ACutConnectionThatCannotResumeFailsAndLeavesNoFile) {
     const QByteArray body = RandomBytes(4 << 20);
-    for (const CuttingServer::End end : {CuttingServer::End::Close, CuttingServer::End::Reset}) {
-        SCOPED_TRACE(end == CuttingServer::End::Close ? "closed" : "reset");
-        CuttingServer server(body, 1 << 20, end, false);
+    for (const End end : {End::Close, End::Reset}) {
+        SCOPED_TRACE(end == End::Close ? "closed" : "reset");
+        oaktest::HttpServer server;
+        ServeCut(server, body, 1 << 20, end, false);
         const QString target = Target("cut.bin");
         DownloadHost host(page(), target);
-        ASSERT_TRUE(page()->Load(server.Url()));
+        ASSERT_TRUE(page()->Load(server.Url("/file")));
         ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 60000));
 
         const Report last = host.Reports().back();
         EXPECT_FALSE(last.complete);
         EXPECT_FALSE(last.in_progress);
-        oaktest::Spin(1000);
+        oaktest::Spin(1000);  // no event follows a failed download's last report: give a late file time to show
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_EQ(host.Decisions(), 1);
     }
 }
 
 TEST_F(Downloads, CancelLeavesNoFile) {
-    const QByteArray body = RandomBytes(24 << 20);
-    SlowAttachmentServer server(body, "cancelled.bin", 128 << 10);
-    const QString target = Target("cancelled.bin");
-    DownloadHost host(page(), target);
-    ASSERT_TRUE(page()->Load(server.Url()));
-    ASSERT_TRUE(oaktest::WaitUntil([&] { return host.LatestReceived() > (1 << 20); }, 30000));
+    ASSERT_NO_FATAL_FAILURE(StartSlowDownload(24 << 20, "cancelled.bin"));
 
-    host.Latest()->Cancel();
-    ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }));
-    const Report last = host.Reports().back();
+    host_->Latest()->Cancel();
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return host_->Ended(); }));
+    const Report last = host_->Reports().back();
     EXPECT_FALSE(last.complete);
-    EXPECT_LT(last.received, body.size());
-    oaktest::Spin(1000);
-    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_LT(last.received, body_.size());
+    oaktest::Spin(1000);  // no event follows a cancelled download's last report: give a late file time to show
+    EXPECT_FALSE(QFile::exists(Target("cancelled.bin")));
 }
 
 // A fast source may finish into the runtime's private file before the decision; a slow one waits for it.
@@ -425,16 +363,17 @@ TEST_F(Downloads, DecisionAnsweredLaterFromACopyStillDownloads) {
     const QByteArray body = RandomBytes(8 << 20);
     oaktest::HttpServer fast;
     fast.Route("/late.bin", Attachment(body, "late.bin"));
-    SlowAttachmentServer slow(body, "late.bin", 128 << 10);
-    for (const QString& url : {fast.Url("/late.bin"), slow.Url()}) {
+    oaktest::HttpServer slow;
+    ServeSlowly(slow, body, "late.bin", 128 << 10);
+    for (const QString& url : {fast.Url("/late.bin"), slow.Url("/file")}) {
         SCOPED_TRACE(url.toStdString());
-        const QString target = Target(url == slow.Url() ? "slow/late.bin" : "fast/late.bin");
+        const QString target = Target(url == slow.Url("/file") ? "slow/late.bin" : "fast/late.bin");
         DownloadHost host(page(), QString());
         ASSERT_TRUE(page()->Load(url));
         ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Decisions() == 1; }));
 
         CCallBackBeforeDownloadInterface kept = host.Decision();
-        oaktest::Spin(2000);
+        oaktest::Spin(2000);  // an undecided download reports nothing: no event to wait for
         EXPECT_TRUE(host.Reports().empty());
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_EQ(kept.GetSuggestedName(), "late.bin");
@@ -456,7 +395,7 @@ TEST_F(Downloads, WithoutABeforeDownloadFunctionNothingIsSaved) {
     ASSERT_TRUE(page()->Load(server.Url("/unwanted.bin")));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return BeforeDownloadLines(log) == 1; }));
 
-    oaktest::Spin(2000);
+    oaktest::Spin(2000);  // a refused download reports nothing: no event to wait for
     EXPECT_EQ(BeforeDownloadLines(log), 1);
     EXPECT_EQ(reports.load(), 0);
     EXPECT_EQ(CopiesUnder(QDir::currentPath(), body), 0);
@@ -480,7 +419,8 @@ TEST_F(Downloads, SecondRegistrationReplacesTheFirst) {
 
 TEST_F(Downloads, DestroyedPageHearsNothingMore) {
     const QByteArray body = RandomBytes(24 << 20);
-    SlowAttachmentServer server(body, "orphan.bin", 128 << 10);
+    oaktest::HttpServer server;
+    ServeSlowly(server, body, "orphan.bin", 128 << 10);
     const QString target = Target("orphan.bin");
     std::atomic<bool> destroyed{false};
     std::atomic<int> late_calls{0}, reports{0};
@@ -492,12 +432,12 @@ TEST_F(Downloads, DestroyedPageHearsNothingMore) {
         if (destroyed) ++late_calls;
         if (handle->GetReceivedBytes() > 0) ++reports;
     });
-    ASSERT_TRUE(page()->Load(server.Url()));
+    ASSERT_TRUE(page()->Load(server.Url("/file")));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return reports > 0; }, 30000));
 
     destroyed = true;
     window_->DestroyPage();
-    oaktest::Spin(3000);
+    oaktest::Spin(3000);  // a destroyed page has no event left to wait for: look while the download goes on
     EXPECT_EQ(late_calls.load(), 0);
     EXPECT_NE(FileSha256(target), Sha256(body));
 }
@@ -695,7 +635,8 @@ TEST_F(Downloads, AFullDiskLeavesNothingHalfWritten) {
 
 TEST_F(Downloads, FunctionsMayBeReplacedWhileReportsArriveAndFromInsideThemselves) {
     const QByteArray body = RandomBytes(16 << 20);
-    SlowAttachmentServer server(body, "again.bin", 64 << 10);
+    oaktest::HttpServer server;
+    ServeSlowly(server, body, "again.bin", 64 << 10);
     const QString target = Target("again.bin");
     std::atomic<int> decisions{0}, reports{0};
     std::atomic<bool> ended{false};
@@ -713,7 +654,7 @@ TEST_F(Downloads, FunctionsMayBeReplacedWhileReportsArriveAndFromInsideThemselve
         });
     };
     register_functions();
-    ASSERT_TRUE(page()->Load(server.Url()));
+    ASSERT_TRUE(page()->Load(server.Url("/file")));
     QElapsedTimer timer;
     timer.start();
     while (!ended && timer.elapsed() < 60000) {

@@ -11,9 +11,7 @@
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QTcpSocket>
-#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -81,31 +79,16 @@ bool Answers(const QHostAddress& address, quint16 port) {
 
 // Sends an attachment's first megabyte and then a trickle, as a slow server would: the download is
 // under way for the rest of the test, and its reports keep coming whenever the host decides.
-class StallingServer {
-public:
-    StallingServer() {
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                auto request = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, request] {
-                    if (!(*request += socket->readAll()).contains("\r\n\r\n") || socket->property("sent").toBool()) return;
-                    socket->setProperty("sent", true);
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 8388608\r\n"
-                                  "Content-Disposition: attachment; filename=\"slow.bin\"\r\n\r\n");
-                    socket->write(QByteArray(1 << 20, 'x'));
-                    auto* trickle = new QTimer(socket);
-                    QObject::connect(trickle, &QTimer::timeout, socket, [socket] { socket->write(QByteArray(4096, 'x')); });
-                    trickle->start(100);
-                });
-            }
-        });
-        server_.listen(QHostAddress::LocalHost, 0);
-    }
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/slow.bin").arg(server_.serverPort()); }
-
-private:
-    QTcpServer server_;
-};
+void ServeStalling(oaktest::HttpServer& server) {
+    oaktest::HttpServer::Stream stream;
+    stream.length = 8 << 20;
+    stream.headers = {{"Content-Disposition", "attachment; filename=\"slow.bin\""}};
+    stream.interval_ms = 100;
+    stream.next = [](qint64 sent, qint64) {
+        return oaktest::HttpServer::Piece{QByteArray(sent == 0 ? 1 << 20 : 4096, 'x')};
+    };
+    server.RouteStream("/slow.bin", [stream](const QByteArray&) { return stream; });
+}
 
 // The directories of partial downloads under `storage`.
 QStringList PartialDownloads(const QString& storage) {
@@ -362,7 +345,8 @@ TEST(EngineStartup, TwoHostsInOneDirectoryBothShowPages) {
         probe->setWorkingDirectory(dir.path());
         probe->start(ProbePath(), {"--load", server.Url("/ls"), "--hold", "6000"});
         ASSERT_TRUE(probe->waitForStarted());
-        oaktest::Spin(300);
+        // Its engine has started, and holds the storage, before the next starts.
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return probe->peek(1 << 16).contains("INIT "); }, 60000));
     }
     ASSERT_TRUE(oaktest::WaitUntil([&] { return first.state() == QProcess::NotRunning && second.state() == QProcess::NotRunning; }, 60000));
     const QString first_out = QString::fromUtf8(first.readAllStandardOutput());
@@ -376,10 +360,11 @@ TEST(EngineStartup, TwoHostsInOneDirectoryBothShowPages) {
 
 TEST(EngineStartup, TheNextHostRemovesThePartialDownloadsOfAKilledOne) {
     QTemporaryDir dir;
-    StallingServer server;
+    oaktest::HttpServer server;
+    ServeStalling(server);
     QProcess killed;
     killed.setWorkingDirectory(dir.path());
-    killed.start(ProbePath(), {"--load", server.Url(), "--save-in", dir.path() + "/saved", "--hold", "60000"});
+    killed.start(ProbePath(), {"--load", server.Url("/slow.bin"), "--save-in", dir.path() + "/saved", "--hold", "60000"});
     ASSERT_TRUE(killed.waitForStarted());
     QByteArray out;
     ASSERT_TRUE(oaktest::WaitUntil([&] { return (out += killed.readAllStandardOutput()).contains("RECEIVING"); }, 60000))

@@ -11,9 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 
 #include <set>
@@ -23,39 +21,24 @@
 namespace {
 
 // Serves a page whose image never finishes and a download that trickles for a minute.
-class SlowServer : public QObject {
-public:
-    SlowServer() {
-        server_.listen(QHostAddress::LocalHost, 0);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString Url(const QString& path) const { return QString("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path); }
-
-private:
-    void Answer(QTcpSocket* socket) {
-        const QByteArray request = socket->readAll();
-        if (request.startsWith("GET / ")) {
-            const QByteArray body = "<title>busy</title><a id=d href='/file'>file</a><img src='/never'>"
-                                    "<script>setTimeout(function(){document.getElementById('d').click()},300)</script>";
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
-                          "\r\nConnection: close\r\n\r\n" + body);
-        } else if (request.startsWith("GET /file ")) {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                          "Content-Disposition: attachment; filename=slow.bin\r\nContent-Length: 100000000\r\n\r\n");
-            auto* timer = new QTimer(socket);
-            connect(timer, &QTimer::timeout, socket, [socket] { socket->write(QByteArray(16384, 'x')); });
-            timer->start(20);
-        } else {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 1000000\r\n\r\n");  // and no body
-        }
-    }
-    QTcpServer server_;
-};
+void ServeBusyPage(oaktest::HttpServer& server) {
+    server.Route("/", {200, "text/html",
+                       "<title>busy</title><a id=d href='/file'>file</a><img src='/never'>"
+                       "<script>setTimeout(function(){document.getElementById('d').click()},300)</script>",
+                       {}});
+    oaktest::HttpServer::Stream download;
+    download.length = 100000000;
+    download.headers = {{"Content-Disposition", "attachment; filename=slow.bin"}};
+    download.interval_ms = 20;
+    download.next = [](qint64, qint64) { return oaktest::HttpServer::Piece{QByteArray(16384, 'x')}; };
+    server.RouteStream("/file", [download](const QByteArray&) { return download; });
+    oaktest::HttpServer::Stream image;  // and no body
+    image.content_type = "image/png";
+    image.length = 1000000;
+    image.interval_ms = 60000;
+    image.next = [](qint64, qint64) { return oaktest::HttpServer::Piece{}; };
+    server.RouteStream("/never", [image](const QByteArray&) { return image; });
+}
 
 QString Browser() {
     return QCoreApplication::applicationDirPath() + "/OakBrowser";
@@ -255,7 +238,7 @@ TEST(OakBrowser, KeysFocusTheAddressStepThroughHistoryAndReload) {
     ASSERT_TRUE(shows("Page A"));
     // No window manager gives the window focus: a click on its status bar does.
     ASSERT_TRUE(Xdo({"mousemove", "300", "790", "click", "1"}));
-    oaktest::Spin(300);
+    oaktest::Spin(300);  // the browser is another process: nothing here says when it has the focus
 
     ASSERT_TRUE(Xdo({"key", "ctrl+l"}));
     ASSERT_TRUE(Xdo({"type", "--delay", "20", server.Url("/b")}));
@@ -275,7 +258,8 @@ TEST(OakBrowser, KeysFocusTheAddressStepThroughHistoryAndReload) {
 }
 
 TEST(OakBrowser, ClosesWithinTwoSecondsWhileBusyAndLeavesNoSubprocess) {
-    SlowServer server;
+    oaktest::HttpServer server;
+    ServeBusyPage(server);
     QTemporaryDir home;
     QProcess browser;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -290,11 +274,11 @@ TEST(OakBrowser, ClosesWithinTwoSecondsWhileBusyAndLeavesNoSubprocess) {
     const QString partial_dir = home.path() + "/Downloads";
     // The download runs once its bytes arrive in the browser's private directory or the target.
     ASSERT_TRUE(oaktest::WaitUntil([&] { return QDir(partial_dir).exists(); }, 30000));
-    oaktest::Spin(1500);
+    oaktest::Spin(1500);  // the download is under way a while before the tools open
     // No window manager gives the window focus: a click on its status bar does.
     QProcess::execute("xdotool", {"mousemove", "300", "790", "click", "1"});
     QProcess::execute("xdotool", {"key", "F12"});
-    oaktest::Spin(1500);
+    oaktest::Spin(1500);  // the tools open in the other process; nothing here says when
 
     const std::set<int> children = oaktest::Descendants(int(browser.processId()));
     EXPECT_FALSE(children.empty());
