@@ -86,7 +86,7 @@ protected:
 
 TEST_F(DevTools, BeforeTheBrowserExistsNothingOpens) {
     page()->OpenDeveloperDebugTool();
-    oaktest::Spin(500);
+    oaktest::Spin(500);  // without a browser there is nothing to wait for: look a while for a dialog
     EXPECT_TRUE(Dialogs(page()).isEmpty());
 }
 
@@ -94,7 +94,7 @@ TEST_F(DevTools, OneDialogShowsTheToolsOfThePage) {
     QDialog* dialog = OpenTools();
     ASSERT_NE(dialog, nullptr);
     page()->OpenDeveloperDebugTool();
-    oaktest::Spin(1000);
+    oaktest::Spin(1000);  // a second dialog would come now; only its absence shows, so look a while
 
     ASSERT_EQ(Dialogs(page()).size(), 1);
     EXPECT_EQ(dialog->metaObject()->className(), QByteArray("OakWebEngine::CWebDevToolDialog"));

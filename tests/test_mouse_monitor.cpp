@@ -1,6 +1,8 @@
 // Real pointer input through the X server (xdotool) over real pages: the page's seven mouse signals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -81,11 +83,25 @@ protected:
 
     void SetUp() override {
         window_.reset(new oaktest::PageWindow(800, 600));
-        ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("mouse_page.html")));
-        oaktest::Spin(300);  // the render widget arrives after the load
-        area_ = ScreenRect(window_->page());
+        ASSERT_NO_FATAL_FAILURE(LoadPage());
         ASSERT_EQ(area_.size(), QSize(800, 600));
         Park();
+    }
+
+    // Loads the page and waits for the widget that takes its input, which arrives after the load.
+    void LoadPage() {
+        ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("mouse_page.html")));
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return oaktest::InputWidget(window_->page()) != nullptr; }));
+        area_ = ScreenRect(window_->page());
+    }
+
+    // Moves the pointer within the page and waits for that move: every event before it has arrived.
+    void MarkAt(int x, int y, const Recorder& recorder) {
+        MoveTo(area_.left() + x, area_.top() + y);
+        ASSERT_TRUE(oaktest::WaitUntil([&] {
+            return std::any_of(recorder.events.begin(), recorder.events.end(),
+                               [&](const Event& e) { return e.code == Move && e.x == x && e.y == y; });
+        }, 3000));
     }
 
     // Puts the pointer outside the page and lets every pending event arrive.
@@ -107,11 +123,10 @@ protected:
 
 TEST_F(MouseMonitorTest, HookGoesWithTheLastHandlerAndComesBackWithTheNextBrowser) {
     window_.reset();
-    oaktest::Spin(800);  // the last browser closes and its handler goes, and the hook with it
+    // The last browser closes and its handler goes, and the hook with it; nothing the host sees says when.
+    oaktest::Spin(800);
     window_.reset(new oaktest::PageWindow(800, 600));
-    ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("mouse_page.html")));
-    oaktest::Spin(300);
-    area_ = ScreenRect(window_->page());
+    ASSERT_NO_FATAL_FAILURE(LoadPage());
     Park();
     Recorder recorder(window_->page());
     EnterAt(100, 100, recorder);
@@ -124,7 +139,7 @@ TEST_F(MouseMonitorTest, MovingInGivesMovesThenOneEnterAndLeavingOneLeave) {
     const QPoint path[] = {{100, 100}, {150, 120}, {200, 140}};
     for (const QPoint& p : path) MoveTo(area_.left() + p.x(), area_.top() + p.y());
     ASSERT_TRUE(oaktest::WaitUntil([&] { return recorder.CountOf(Enter) == 1; }, 3000));
-    oaktest::Spin(300);
+    oaktest::Spin(300);  // a second enter would come now; a later move would change what the checks below read
     EXPECT_EQ(recorder.CountOf(Enter), 1);
     ASSERT_GE(recorder.CountOf(Move), 1);
     EXPECT_EQ(recorder.Codes(false), std::vector<int>({Enter}));
@@ -137,7 +152,7 @@ TEST_F(MouseMonitorTest, MovingInGivesMovesThenOneEnterAndLeavingOneLeave) {
     recorder.events.clear();
     Park();
     ASSERT_TRUE(oaktest::WaitUntil([&] { return recorder.CountOf(Leave) >= 1; }, 3000));
-    oaktest::Spin(200);
+    oaktest::Spin(200);  // a second leave would come now; outside the page no later event can show it did not
     EXPECT_EQ(recorder.Codes(false), std::vector<int>({Leave}));
     EXPECT_FALSE(QRect(0, 0, 800, 600).contains(recorder.events.back().x, recorder.events.back().y));
 }
@@ -165,7 +180,7 @@ TEST_F(MouseMonitorTest, ButtonsAndWheel) {
         EnterAt(at.x(), at.y(), recorder);
         recorder.events.clear();
         Xdo(c.xdotool);
-        oaktest::Spin(500);
+        ASSERT_NO_FATAL_FAILURE(MarkAt(at.x() + 1, at.y() + 1, recorder));
         std::vector<int> buttons;
         for (const Event& e : recorder.events) {
             if (e.code == Move || e.code == Enter || e.code == Leave) continue;
@@ -185,7 +200,7 @@ TEST_F(MouseMonitorTest, DragOutGivesUpThenLeaveOutside) {
     for (int x = 500; x <= 1000; x += 100) MoveTo(area_.left() + x, area_.top() + 300);
     Xdo({"mouseup", "1"});
     ASSERT_TRUE(oaktest::WaitUntil([&] { return recorder.CountOf(Leave) >= 1; }, 3000));
-    oaktest::Spin(300);
+    oaktest::Spin(300);  // a late event would come now; outside the page no later event can show it did not
     // No leave while the button was held: the release outside reports it.
     EXPECT_EQ(recorder.Codes(false), std::vector<int>({Down, Up, Leave}));
     const Event& up = recorder.events[recorder.events.size() - 2];
@@ -203,10 +218,11 @@ TEST_F(MouseMonitorTest, MonitoringOffGivesNoSignalAndOneFailureLinePerMessage) 
     recorder.events.clear();
     oaktest::LogCapture log;
     Xdo({"click", "1"});
-    oaktest::Spin(500);
-    EXPECT_TRUE(recorder.events.empty());
     const std::string line = "[OakWebEngine::CClientHandler::HandleMessageEvent]handle mouse message failed,widget:" +
                              std::to_string(reinterpret_cast<std::intptr_t>(window_->page()));
+    // The monitor says so in place of each signal: once both lines are in, no signal can come for them.
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return log.WithBody(line).size() >= 2; }, 3000));
+    EXPECT_TRUE(recorder.events.empty());
     const auto lines = log.WithBody(line);
     EXPECT_EQ(lines.size(), 2u);  // the press and the release
     for (const auto& l : lines) EXPECT_EQ(l.level, 5);
@@ -229,7 +245,7 @@ TEST_F(MouseMonitorTest, HookOutlivesOneOfTwoHandlers) {
         second.window()->move(area_.right() + 50, 0);
         ASSERT_TRUE(second.LoadAndWait(oaktest::DataUrl("mouse_page.html")));
     }
-    oaktest::Spin(500);  // the second browser closes, its handler goes
+    oaktest::Spin(500);  // the second browser closes, its handler goes; nothing the host sees says when
     Recorder recorder(window_->page());
     EnterAt(100, 100, recorder);
     Xdo({"click", "1"});

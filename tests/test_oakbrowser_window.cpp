@@ -95,7 +95,7 @@ TEST_F(OakBrowserWindow, AddressBarAndErrorScreenFollowTheMainFrameOnly) {
     window_->Open(top);
     ASSERT_TRUE(WaitMainEnds(1));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return errors > 0; }));
-    oaktest::Spin(300);
+    ASSERT_TRUE(oaktest::RoundTrip(window_->page()));
     EXPECT_EQ(Address(), top.toStdString());
     EXPECT_EQ(Shown(), window_->page());
 
@@ -225,7 +225,7 @@ TEST_F(OakBrowserWindow, ARendererEndShowsANoticeWhoseReloadBringsThePageBack) {
 
     // The load it cut short fails, and the notice stays.
     ASSERT_TRUE(oaktest::WaitUntil([&] { return errors > 0; }));
-    oaktest::Spin(300);
+    oaktest::Spin(300);  // the notice would give way now; with the renderer gone nothing can follow
     auto* notice = qobject_cast<RendererNotice*>(Shown());
     ASSERT_TRUE(notice);
     QPushButton* reload = notice->findChild<QPushButton*>();

@@ -80,7 +80,7 @@ TEST(OffscreenPlatform, SaysWhatNeedsXAndReportsNothingFromAnXServerItDoesNotUse
     QApplication::sendEvent(input, &wheel);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(input, &leave);
-    oaktest::Spin(1000);
+    ASSERT_TRUE(oaktest::RoundTrip(page));
     EXPECT_EQ(mouse_signals, 0);
 }
 

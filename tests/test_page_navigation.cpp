@@ -238,13 +238,13 @@ TEST_F(PageNavigation, PagesComeAndGoWithoutCrashing) {
         oaktest::PageWindow window;
         window.page()->Load(oaktest::DataUrl("page_basic.html"));
         window.DestroyPage();
-        oaktest::Spin(i * 20);
+        oaktest::Spin(i * 20);  // the late browser arrives at another point of its creation each time
     }
     for (int i = 0; i < 50; ++i) {
         oaktest::PageWindow window(300, 200);
         ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("page_second.html"))) << i;
     }
-    oaktest::Spin(500);
+    oaktest::Spin(500);  // the closing browsers go; nothing the host sees says when the last has
     oaktest::PageWindow window;
     EXPECT_TRUE(window.LoadAndWait(oaktest::DataUrl("page_basic.html")));
 }
@@ -275,7 +275,7 @@ TEST_F(PageNavigation, CallsFromAnotherThreadAreRefusedWhole) {
             page->OpenDeveloperDebugTool();
         });
         worker.join();
-        oaktest::Spin(500);
+        oaktest::Spin(500);  // a refused call leaves nothing to wait for: look a while for one that went ahead
 
         EXPECT_FALSE(load);
         EXPECT_FALSE(reload);

@@ -101,7 +101,7 @@ TEST_F(PagePermissions, TheHostMayAnswerLaterFromAnyThreadOrDropTheRequest) {
     LoadFreshOrigin();
     page()->RunJavaScript("ask", {"notifications"});
     ASSERT_TRUE(oaktest::WaitUntil([&] { return kept.size() == 1; }));
-    oaktest::Spin(500);
+    oaktest::Spin(500);  // an answer nobody gave would come now; only its absence shows, so look a while
     EXPECT_EQ(answers_.count("notifications"), 0u);
     bool denied = false;
     std::thread worker([&] { denied = kept[0]->Deny(); });

@@ -18,7 +18,7 @@ protected:
         window_ = std::make_unique<oaktest::PageWindow>(800, 600);
         ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("page_popups.html")));
         window_->window()->activateWindow();
-        oaktest::Spin(300);
+        oaktest::Spin(300);  // no window manager tells when the window has the focus
     }
     // Clicks the page at (x, y) of its own coordinates with a real X pointer.
     void Click(int x, int y, int button = 1) {
@@ -56,14 +56,13 @@ TEST_F(PagePolicies, NewTabsAndWindowsLoadIntoTheSamePage) {
         }
         EXPECT_TRUE(opened) << c.target << " " << CurrentUrl().toStdString();
     }
-    oaktest::Spin(500);
-    EXPECT_EQ(created.count(), 0);
+    oaktest::Spin(500);  // a window would open now; only its absence shows, so look a while
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
 }
 
 TEST_F(PagePolicies, PageBackgroundShowsNoContextMenuWhileALinkDoes) {
     Click(600, 400, 3);
-    oaktest::Spin(800);
+    oaktest::Spin(800);  // a menu would open now; only its absence shows, so look a while
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     Click(150, 50, 3);

@@ -60,7 +60,7 @@ TEST_F(PageTools, ZoomScalesTheViewportAndStaysAcrossNavigations) {
 
     // The same factor again changes nothing.
     ASSERT_TRUE(page()->SetZoomFactor(2.0));
-    oaktest::Spin(300);
+    ASSERT_TRUE(oaktest::RoundTrip(page()));
     EXPECT_EQ(changed.count(), 1);
 }
 
@@ -90,7 +90,7 @@ TEST_F(PageTools, CtrlWheelZoomIsReported) {
     QSignalSpy changed(page(), &CWebEnginePage::SignalZoomFactorChange);
     const QPoint centre = page()->mapToGlobal(page()->rect().center());
     ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y())}), 0);
-    oaktest::Spin(200);
+    oaktest::Spin(200);  // the page sees the pointer before the wheel; nothing says when
     ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "ctrl", "click", "4", "keyup", "ctrl"}), 0);
     ASSERT_TRUE(oaktest::WaitUntil([&] { return changed.count() >= 1; }, 5000));
     const double zoomed = changed.last().at(0).toDouble();
@@ -100,8 +100,8 @@ TEST_F(PageTools, CtrlWheelZoomIsReported) {
     oaktest::HttpServer other;
     other.Route("/other", {200, "text/html", "<script>function innerWidth_() { return window.innerWidth; }</script>", {}});
     ASSERT_TRUE(window_->LoadAndWait(other.Url("/other")));
-    oaktest::Spin(600);
-    EXPECT_NEAR(Value("innerWidth_").toInt() * page()->GetZoomFactor(), 800, 2) << page()->GetZoomFactor();
+    EXPECT_TRUE(oaktest::WaitUntil([&] { return std::abs(Value("innerWidth_").toInt() * page()->GetZoomFactor() - 800) <= 2; }))
+        << Value("innerWidth_").toInt() << " " << page()->GetZoomFactor();
 }
 
 TEST_F(PageTools, FindCountsMatchesAndWalksThemBothWays) {

@@ -144,7 +144,7 @@ TEST_F(PageWindows, StandInWhoseWindowWentWithItsParentEndsQuietly) {
     EXPECT_TRUE(oaktest::WaitUntil([&] { return !platform::GetWindowRect(handle, rect); }, 5000));
     stand_in->SetGeometry(QRect(5, 5, 60, 30));
     stand_in.reset();
-    oaktest::Spin(200);
+    oaktest::Spin(200);  // a window made again would show now; only its absence shows, so look a while
     EXPECT_FALSE(platform::GetWindowRect(handle, rect));
     EXPECT_EQ(platform::GetParent(handle), 0u);
 }

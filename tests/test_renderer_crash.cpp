@@ -166,7 +166,7 @@ TEST_F(RendererCrash, LoadInProgressEndsWithAnErrorWhenItsRendererDies) {
     EXPECT_EQ(terminations_[0].status, OakWebEngine::RenderProcessKilled);
     EXPECT_EQ(terminations_[0].errors_before, 0u);
     EXPECT_TRUE(oaktest::WaitUntil([&] { return !loading_; }));
-    oaktest::Spin(500);
+    oaktest::Spin(500);  // a second error or an end would come now; with the renderer gone nothing can follow
     EXPECT_EQ(errors_.size(), 1u);
     EXPECT_EQ(ends_, 0);
 
@@ -200,7 +200,7 @@ TEST_F(RendererCrash, CallsWithAnAnswerFailWhileTheRendererIsGoneAndWorkAgainAft
 
     Answer pending;
     call("never", pending);
-    oaktest::Spin(300);
+    ASSERT_TRUE(oaktest::RoundTrip(page()));
     ASSERT_FALSE(pending.done);
     ASSERT_TRUE(KillRenderer());
     ASSERT_TRUE(oaktest::WaitUntil([&] { return !terminations_.empty(); }));

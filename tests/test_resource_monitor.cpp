@@ -502,7 +502,7 @@ std::map<unsigned long, std::int64_t> SubprocessTimes() {
 // Chromium's subprocesses start with the first browser, not with the engine.
 TEST_F(WithoutEngine, StartedEngineRunsNoSubprocessBeforeAPage) {
     ASSERT_TRUE(oaktest::StartEngine());
-    oaktest::Spin(1000);
+    oaktest::Spin(1000);  // a subprocess would start now; only its absence shows, so look a while
     ExpectSubprocessFiguresUntouched(page_);
 }
 
@@ -524,7 +524,7 @@ TEST_F(WithPages, ThreePagesOnThreeSites) {
         windows.push_back(std::make_unique<oaktest::PageWindow>(400, 300));
         ASSERT_TRUE(windows.back()->LoadAndWait(url)) << url.toStdString();
     }
-    oaktest::Spin(1000);
+    oaktest::Spin(1000);  // the pages' processes run a while, so their figures are the machine's
     OakWebEngine::CWebEnginePage* any = windows.front()->page();
 
     int cpu = -7;
@@ -549,7 +549,7 @@ TEST_F(WithPages, ThreePagesOnThreeSites) {
 TEST_F(WithPages, BusyPageShowsOneProcessorsShare) {
     oaktest::PageWindow window(400, 300);
     ASSERT_TRUE(window.LoadAndWait(oaktest::DataUrl("resmon_busy.html")));
-    oaktest::Spin(500);
+    oaktest::Spin(500);  // the page's busy loop gets going before the figures are read
 
     platform::ProcessInfoSource& kernel = platform::ProcessInfo();
     const std::map<unsigned long, std::int64_t> before = SubprocessTimes();

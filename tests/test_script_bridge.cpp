@@ -139,7 +139,7 @@ TEST_F(ScriptBridge, CallsWithoutACallbackAreDropped) {
     Next("early");
     page()->SetJavaScriptCallBack(nullptr);
     page()->RunJavaScript("echo", {"dropped"});
-    oaktest::Spin(500);
+    oaktest::Spin(500);  // a dropped call leaves nothing to wait for: it must come in before the next callback
     page()->SetJavaScriptCallBack([this](const QString& name, const QStringList& params) {
         calls_.push_back({name, params});
         return 0;
@@ -164,7 +164,7 @@ TEST_F(ScriptBridge, AHugeParameterArrivesWholeOrTheCallIsRefused) {
     page()->RunJavaScript("big", {"64"});
     page()->RunJavaScript("echo", {"after"});
     ASSERT_EQ(Next("echo", 120000).params, QStringList{"after"});
-    oaktest::Spin(200);
+    oaktest::Spin(200);  // the refusal's line may trail the next call; nothing marks it
     const Call big = Next("big", 100);
     const bool refused = !log.Matching("the whole call is dropped").empty();
     if (refused) EXPECT_TRUE(big.name.isEmpty());

@@ -70,7 +70,7 @@ protected:
     // The one answer of a call, once it has come.
     QVariant Answer(const std::shared_ptr<Answers>& answers) {
         EXPECT_TRUE(oaktest::WaitUntil([&] { return !answers->values.empty(); }));
-        oaktest::Spin(50);
+        oaktest::Spin(50);  // a second answer would come now; the page may be gone, so no round trip shows it
         EXPECT_EQ(answers->values.size(), 1u);
         EXPECT_TRUE(answers->on_gui_thread);
         return answers->values.empty() ? QVariant() : answers->values.front();
@@ -238,13 +238,13 @@ TEST_F(ScriptResults, CallsFailWhenThePageNavigatesOrGoesBeforeAnswering) {
     ASSERT_TRUE(window_->LoadAndWait(oaktest::DataUrl("script_results.html")));
     oaktest::LogCapture log;
     const auto navigated = Call("never", {});
-    oaktest::Spin(200);
+    ASSERT_TRUE(oaktest::RoundTrip(page()));
     ASSERT_TRUE(page()->Load(oaktest::DataUrl("script_results_other.html")));
     EXPECT_EQ(Describe(Answer(navigated)), "invalid");
     EXPECT_TRUE(HasFailure(log, "never", "the page navigated before answering"));
 
     const auto destroyed = Call("never", {});
-    oaktest::Spin(200);
+    ASSERT_TRUE(oaktest::RoundTrip(page()));
     window_->DestroyPage();
     EXPECT_TRUE(destroyed->values.empty()) << "answered inside the page's destructor";
     EXPECT_EQ(Describe(Answer(destroyed)), "invalid");
@@ -326,7 +326,7 @@ TEST(FrameCalls, EachCallSaysWhichFrameMadeIt) {
     plain.clear();
     window.page()->Load(top.Url("/top"));
     ASSERT_TRUE(oaktest::WaitUntil([&] { return plain.size() >= 2; }));
-    oaktest::Spin(100);
+    ASSERT_TRUE(oaktest::RoundTrip(window.page()));
     EXPECT_TRUE(calls.empty());
 }
 
