@@ -358,7 +358,7 @@ TEST_F(PageSignals, DeletingThePageInsideAnySignalOrCallbackIsSafe) {
             ASSERT_TRUE(XdoAt(centre + QPoint(50, 50), {"click", "1"}));
             ASSERT_TRUE(XdoAt(centre - QPoint(3, 3)));
             ASSERT_TRUE(XdoAt(centre));
-            oaktest::Spin(100);
+            oaktest::Spin(100);  // the pointer rests before the clicks, as a user's does
             ASSERT_TRUE(XdoTool({"click", "1"}));
             ASSERT_TRUE(XdoTool({"click", "--repeat", "2", "--delay", "80", "1"}));
             ASSERT_TRUE(XdoTool({"click", "5"}));
