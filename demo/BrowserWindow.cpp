@@ -141,22 +141,29 @@ void BrowserWindow::BuildDocks() {
 
 void BrowserWindow::BuildStatusBar() {
     figures_ = new QLabel(tr("Measuring…"), this);
+    figures_->setObjectName("figures");
     statusBar()->addPermanentWidget(figures_);
-    auto* monitor = new ResourceMonitor(page_);
-    monitor->moveToThread(monitor_thread_);
-    connect(monitor_thread_, &QThread::finished, monitor, &QObject::deleteLater);
-    connect(monitor, &ResourceMonitor::Sampled, this, [this](const QString& text) {
+    monitor_ = new ResourceMonitor(page_);
+    monitor_->moveToThread(monitor_thread_);
+    connect(monitor_thread_, &QThread::finished, monitor_, &QObject::deleteLater);
+    connect(monitor_, &ResourceMonitor::Sampled, this, [this](const QString& text) {
         figures_->setText(text);
-        if (figures_shown_) return;
+        ++figures_answered_;
+        if (figures_shown_ || figures_after_load_ == 0 || figures_answered_ < figures_after_load_) return;
         figures_shown_ = true;
         emit FiguresShown();
     });
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, monitor, &ResourceMonitor::Sample);
+    connect(timer, &QTimer::timeout, this, &BrowserWindow::AskForFigures);
     timer->start(2000);
     monitor_thread_->start();
     // The first figures now, not a timer period later.
-    QMetaObject::invokeMethod(monitor, &ResourceMonitor::Sample, Qt::QueuedConnection);
+    AskForFigures();
+}
+
+void BrowserWindow::AskForFigures() {
+    ++figures_asked_;
+    QMetaObject::invokeMethod(monitor_, &ResourceMonitor::Sample, Qt::QueuedConnection);
 }
 
 void BrowserWindow::WhenFiguresShown(const std::function<void()>& then) {
@@ -248,6 +255,9 @@ void BrowserWindow::ShowLoadError(int code, const std::string& text, const std::
 void BrowserWindow::EndFirstLoad() {
     if (first_load_finished_) return;
     first_load_finished_ = true;
+    // The page's renderer runs now: figures taken before it started know nothing of it.
+    AskForFigures();
+    figures_after_load_ = figures_asked_;
     emit FirstLoadFinished();
 }
 

@@ -16,6 +16,7 @@ class DownloadsPanel;
 class ErrorScreen;
 class FindBar;
 class RendererNotice;
+class ResourceMonitor;
 class QStackedWidget;
 class QThread;
 
@@ -36,7 +37,8 @@ public:
     void PrintToPdf(const QString& path);
     // What File ▸ Print to PDF proposes: the page's title as a file name in the documents folder.
     QString ProposedPdfPath() const;
-    // Runs `then` once the status bar shows the first figures (at once when it does already).
+    // Runs `then` once the status bar shows figures measured after the first load ended, with the page's
+    // renderer running (at once when it does already).
     void WhenFiguresShown(const std::function<void()>& then);
 
 signals:
@@ -57,6 +59,8 @@ private:
     void ShowLoadError(int code, const std::string& text, const std::string& url);
     void ShowIcon(const QVariant& icon_urls);
     void EndFirstLoad();
+    // Asks the monitor for a sample; samples answer in the order they were asked.
+    void AskForFigures();
 
     OakWebEngine::CWebEnginePage* page_;
     QStackedWidget* page_area_;
@@ -71,8 +75,12 @@ private:
     QNetworkAccessManager* network_;
     QLabel* figures_;
     QThread* monitor_thread_;
+    ResourceMonitor* monitor_ = nullptr;
     FindBar* find_bar_ = nullptr;
     QString load_error_;
     bool first_load_finished_ = false;
     bool figures_shown_ = false;
+    int figures_asked_ = 0;
+    int figures_answered_ = 0;
+    int figures_after_load_ = 0;  // the sample asked as the first load ended; 0 until then
 };

@@ -1,6 +1,8 @@
 // The page's developer-tools dialog with Chromium's real tools in it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -34,15 +36,33 @@ QWidget* ToolsWindow(QDialog* dialog) {
     return view ? view->parentWidget() : nullptr;
 }
 
-QVariant RunScript(QWebEnginePage* page, const QString& code) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(code, [&](const QVariant& value) {
-        result = value;
-        done = true;
+// A call sent while the page changes documents may never be answered until the page goes: the answer
+// then lands in a state of its own, and `timeout_ms` lets the caller ask again.
+QVariant RunScript(QWebEnginePage* page, const QString& code, int timeout_ms = 15000) {
+    struct Answer {
+        QVariant value;
+        bool done = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    page->runJavaScript(code, [answer](const QVariant& value) {
+        answer->value = value;
+        answer->done = true;
     });
-    oaktest::WaitUntil([&] { return done; });
-    return result;
+    oaktest::WaitUntil([&] { return answer->done; }, timeout_ms);
+    return answer->value;
+}
+
+// Whether the tools' Elements panel shows the inspected page's body text: they are attached to it.
+bool ShowsInspectedDom(QWebEnginePage* tools) {
+    return RunScript(tools, R"((() => {
+        const has = node => {
+            if (node.nodeType === Node.TEXT_NODE) return node.data === 'inspected';
+            if (node.shadowRoot && has(node.shadowRoot)) return true;
+            for (const child of node.childNodes) if (has(child)) return true;
+            return false;
+        };
+        return document.readyState === 'complete' && has(document);
+    })())", 1000).toBool();
 }
 
 // Widths of one text in the generic sans-serif family, in DejaVu Sans Mono and in DejaVu Sans.
@@ -136,6 +156,19 @@ TEST_F(DevTools, ClosingEndsTheToolsAndTheNextCallReopensTheSameDialog) {
     EXPECT_EQ(ToolsView(dialog)->page()->inspectedPage()->title(), "inspected");
 }
 
+// The closed tools go on their own time: the next ones need not wait for them.
+TEST_F(DevTools, ReopeningAtOnceAfterClosingShowsFreshTools) {
+    QDialog* dialog = OpenTools();
+    ASSERT_NE(dialog, nullptr);
+    QPointer<QWebEngineView> first = ToolsView(dialog);
+    dialog->close();
+    page()->OpenDeveloperDebugTool();
+    EXPECT_TRUE(oaktest::WaitUntil([&] {
+        QWebEngineView* view = ToolsView(dialog);
+        return first.isNull() && view && ShowsInspectedDom(view->page());
+    }));
+}
+
 TEST_F(DevTools, ToolsResolveSansSerifToSimHei) {
     QDialog* dialog = OpenTools();
     ASSERT_NE(dialog, nullptr);
@@ -154,6 +187,28 @@ TEST_F(DevTools, ToolsResolveSansSerifToSimHei) {
     const QVariantList in_page = SansSerifWidths(ToolsView(dialog)->page()->inspectedPage());
     ASSERT_EQ(in_page.size(), 3);
     EXPECT_NE(in_page[0].toDouble(), in_page[1].toDouble());
+}
+
+TEST_F(DevTools, ToolsWhoseRendererEndsComeBackAndThePageHearsNothingOfIt) {
+    QDialog* dialog = OpenTools();
+    ASSERT_NE(dialog, nullptr);
+    int page_ended = 0;
+    QObject::connect(page(), &OakWebEngine::CWebEnginePage::SignalRenderProcessTerminated, [&] { ++page_ended; });
+    const qint64 page_renderer = page()->findChild<QWebEngineView*>()->page()->renderProcessPid();
+    const qint64 tools_renderer = ToolsView(dialog)->page()->renderProcessPid();
+    ASSERT_GT(tools_renderer, 0);
+    ASSERT_NE(tools_renderer, page_renderer);
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return ShowsInspectedDom(ToolsView(dialog)->page()); }));
+    ASSERT_EQ(kill(pid_t(tools_renderer), SIGKILL), 0);
+    // The tools load again, in a renderer of their own, and inspect the page.
+    EXPECT_TRUE(oaktest::WaitUntil([&] {
+        QWebEngineView* view = ToolsView(dialog);
+        return view && view->page()->renderProcessPid() > 0 && view->page()->renderProcessPid() != tools_renderer &&
+               ShowsInspectedDom(view->page());
+    }));
+    EXPECT_EQ(page_ended, 0);
+    ASSERT_NE(ToolsView(dialog), nullptr);
+    EXPECT_EQ(ToolsView(dialog)->page()->inspectedPage()->title(), "inspected");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -238,6 +239,19 @@ TEST_F(OakBrowserWindow, ARendererEndShowsANoticeWhoseReloadBringsThePageBack) {
     window_->Open(server.Url("/page"));
     EXPECT_TRUE(WaitMainEnds(1));
     EXPECT_EQ(window_->windowTitle().toStdString(), "page");
+}
+
+// The first figures are sampled as the window opens, before the engine has started a process.
+TEST_F(OakBrowserWindow, TheFiguresItWaitsForAreThoseOfTheLoadedPagesEngine) {
+    QString shown;
+    window_->WhenFiguresShown([&] { shown = window_->findChild<QLabel*>("figures")->text(); });
+    window_->Open(oaktest::DataUrl("page_basic.html"));
+    ASSERT_TRUE(oaktest::WaitUntil([&] { return !shown.isEmpty(); }));
+    const QRegularExpressionMatch figures =
+        QRegularExpression("^Engine: CPU (\\d+) %, memory (\\d+) MiB   Machine: CPU \\d+ %, memory \\d+ / \\d+ MiB$")
+            .match(shown);
+    ASSERT_TRUE(figures.hasMatch()) << shown.toStdString();
+    EXPECT_GT(figures.captured(2).toInt(), 0) << shown.toStdString();
 }
 
 TEST_F(OakBrowserWindow, PermissionRequestsAskTheUser) {

@@ -593,8 +593,10 @@ public:
      * The first call creates the dialog, a non-modal QDialog titled "Developer Tools" and owned by the
      * page; later calls reuse it. Each call sizes it to 800 x 600 and shows it, and the tools load
      * into it asynchronously (a few hundred milliseconds). Closing the dialog closes the tools; the next
-     * call opens them again. Downloads started from the tools do not start. Does nothing before
-     * SignalWebPageCreated().
+     * call opens them again. Downloads started from the tools do not start. When the tools' own
+     * renderer process ends while the dialog shows, fresh tools replace them in the same dialog; the
+     * page hears nothing of it (SignalRenderProcessTerminated() is about the page's renderer only).
+     * Does nothing before SignalWebPageCreated().
      */
     void OpenDeveloperDebugTool();
 

@@ -22,6 +22,8 @@ CWebDevToolDialog::CWebDevToolDialog(QWidget* parent) : QDialog(parent), dev_too
     setWindowTitle(tr("Developer Tools"));
     setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
     connect(dev_tools_client.get(), &CClientHandler::SignalBrowserCreated, this, &CWebDevToolDialog::OnSetCefBrowser);
+    connect(dev_tools_client.get(), &CClientHandler::SignalRenderProcessTerminated, this,
+            &CWebDevToolDialog::RestartDevToolsBrowser);
 }
 
 CWebDevToolDialog::~CWebDevToolDialog() {
@@ -45,6 +47,15 @@ void CWebDevToolDialog::CreateDevToolsBrowser() {
 
 void CWebDevToolDialog::OnSetCefBrowser(void* ptr_cefBroser) {
     dev_tools_browser = static_cast<CefBrowser*>(ptr_cefBroser);
+}
+
+// Reloading tools whose renderer ended leaves them blank on Qt 5: fresh tools replace them, in the same
+// dialog. The inspected page is not concerned.
+void CWebDevToolDialog::RestartDevToolsBrowser(void*, int status) {
+    // A renderer that cannot start would fail again at once.
+    if (!inspected_browser || !isVisible() || status == TS_LAUNCH_FAILED) return;
+    inspected_browser->GetHost()->CloseDevTools();
+    CreateDevToolsBrowser();
 }
 
 void CWebDevToolDialog::resizeEvent(QResizeEvent* event) {

@@ -30,6 +30,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The tools' own renderer ended: new tools in the same dialog.
+    void RestartDevToolsBrowser(void* ptr_cefBrowser, int status);
+
     CefRefPtr<CefBrowser> inspected_browser;
     CefRefPtr<CClientHandler> dev_tools_client;
     CefRefPtr<CefBrowser> dev_tools_browser;

@@ -209,7 +209,8 @@ void BrowserView::ShowDevTools(CefRefPtr<BrowserAdapterClient> tools, QWidget* p
                                const CefBrowserSettings& settings) {
     CEFRT_REQUIRE_GUI_THREAD();
     if (!page_) return;
-    if (devtools_) {
+    // A closed tools view waits for its deletion: its page is gone already, and new tools may start.
+    if (devtools_ && !devtools_->closed_) {
         if (devtools_->host_) {
             devtools_->host_->window()->raise();
             devtools_->host_->setFocus();
@@ -218,7 +219,11 @@ void BrowserView::ShowDevTools(CefRefPtr<BrowserAdapterClient> tools, QWidget* p
     }
     devtools_ = new BrowserView(tools, parent, geometry, settings, page_);
     client_->DevToolsChanged(true);
-    connect(devtools_, &QObject::destroyed, this, [this] { client_->DevToolsChanged(false); });
+    const BrowserView* tools_view = devtools_;
+    connect(devtools_, &QObject::destroyed, this, [this, tools_view] {
+        // Fresh tools may have taken its place already.
+        if (!devtools_ || devtools_ == tools_view) client_->DevToolsChanged(false);
+    });
     tools->AfterCreated();
     devtools_->Start(QUrl());
     devtools_->Show();
