@@ -947,7 +947,7 @@ private:
     void GetProcessIdByProcessName(char* name, std::vector<unsigned long long>& ids);
     void OnBeforeDownload(void* ptr, std::shared_ptr<CCallBackBeforeDownloadInterface> handle);
     void OnDownloadUpdated(void* ptr, std::shared_ptr<CCallBackDownloadUpdatedInterface> handle);
-    void OnPermissionRequest(void* ptr, std::shared_ptr<CCallBackPermissionRequestInterface> handle);
+    void OnPermissionRequest(std::shared_ptr<CCallBackPermissionRequestInterface> handle);
 
     CWebEnginePagePrivate* d_func();
     const CWebEnginePagePrivate* d_func() const;

@@ -109,7 +109,7 @@ void CClientHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
 void CClientHandler::OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& url) {
     CEF_REQUIRE_UI_THREAD();
     emit SignalAddressChange(browser.get(), ToQString(url));
-    emit SignalFrameAddressChange(browser.get(), ToQString(url), frame->IsMain());
+    emit SignalFrameAddressChange(ToQString(url), frame->IsMain());
 }
 
 void CClientHandler::OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) {
@@ -156,22 +156,21 @@ void CClientHandler::OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFra
     CEF_REQUIRE_UI_THREAD();
     OAK_LOG(3, "OakWebEngine::CClientHandler::OnLoadStart", "[Start] [url]=%s ", frame->GetURL().ToString().c_str());
     emit SignalLoadStart(browser.get());
-    emit SignalFrameLoadStart(browser.get(), ToQString(frame->GetURL()), frame->IsMain());
+    emit SignalFrameLoadStart(ToQString(frame->GetURL()), frame->IsMain());
 }
 
 void CClientHandler::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int) {
     CEF_REQUIRE_UI_THREAD();
     OAK_LOG(3, "OakWebEngine::CClientHandler::OnLoadEnd", "[End] [url]=%s ", frame->GetURL().ToString().c_str());
     emit SignalLoadEnd(browser.get());
-    emit SignalFrameLoadEnd(browser.get(), ToQString(frame->GetURL()), frame->IsMain());
+    emit SignalFrameLoadEnd(ToQString(frame->GetURL()), frame->IsMain());
 }
 
 void CClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode error_code,
                                  const CefString& error_text, const CefString& failed_url) {
     CEF_REQUIRE_UI_THREAD();
     emit SignalLoadError(browser.get(), static_cast<int>(error_code), error_text.ToString(), failed_url.ToString());
-    emit SignalFrameLoadError(browser.get(), static_cast<int>(error_code), error_text.ToString(), failed_url.ToString(),
-                              frame->IsMain());
+    emit SignalFrameLoadError(static_cast<int>(error_code), error_text.ToString(), failed_url.ToString(), frame->IsMain());
 }
 
 void CClientHandler::HandleMessageEvent(int, platform::WPARAM, platform::LPARAM l_param, platform::WindowHandle page_window) {

@@ -154,16 +154,14 @@ signals:
     void SignalFaviconURLChange(void* ptr_cefBrowser, QVariant);
     void SignalZoomFactorChange(double zoom_factor);
     void SignalFindResult(int active_match, int match_count);
-    void SignalRenderProcessTerminated(void* ptr_cefBrowser, int status, int exit_code);
+    void SignalRenderProcessTerminated(int status, int exit_code);
     // Beside the load and address signals, which every frame fires alike: the frame's URL and whether it is the main frame.
-    void SignalFrameLoadStart(void* ptr_cefBrowser, QString frame_url, bool is_main_frame);
-    void SignalFrameLoadEnd(void* ptr_cefBrowser, QString frame_url, bool is_main_frame);
-    void SignalFrameLoadError(void* ptr_cefBrowser, int error_code, std::string error_text, std::string failed_url,
-                              bool is_main_frame);
-    void SignalFrameAddressChange(void* ptr_cefBrowser, QString frame_url, bool is_main_frame);
-    void SignalPermissionRequest(void* ptr_cefBrowser, std::shared_ptr<CCallBackPermissionRequestInterface> request);
-    void SignalAuthenticationRequest(void* ptr_cefBrowser,
-                                     std::shared_ptr<CCallBackAuthenticationRequestInterface> request);
+    void SignalFrameLoadStart(QString frame_url, bool is_main_frame);
+    void SignalFrameLoadEnd(QString frame_url, bool is_main_frame);
+    void SignalFrameLoadError(int error_code, std::string error_text, std::string failed_url, bool is_main_frame);
+    void SignalFrameAddressChange(QString frame_url, bool is_main_frame);
+    void SignalPermissionRequest(std::shared_ptr<CCallBackPermissionRequestInterface> request);
+    void SignalAuthenticationRequest(std::shared_ptr<CCallBackAuthenticationRequestInterface> request);
 
 private:
     void CefValueToString(QString* out, CefRefPtr<CefValue> value);

@@ -36,13 +36,13 @@ CefRefPtr<CefResourceRequestHandler> CClientHandler::GetResourceRequestHandler(C
 
 // The owner decides on the GUI thread; a request its owner never sees (the page is gone) is released with
 // the queued signal, and so cancelled.
-bool CClientHandler::GetAuthCredentials(CefRefPtr<CefBrowser> browser, const CefString& origin_url, bool isProxy,
+bool CClientHandler::GetAuthCredentials(CefRefPtr<CefBrowser>, const CefString& origin_url, bool isProxy,
                                         const CefString& host, int port, const CefString& realm, const CefString&,
                                         CefRefPtr<CefAuthCallback> callback) {
     CEF_REQUIRE_UI_THREAD();
     auto impl = std::make_shared<CCallBackAuthenticationRequest>(callback, ToQString(origin_url), isProxy,
                                                                  ToQString(host), port, ToQString(realm));
-    emit SignalAuthenticationRequest(browser.get(), std::make_shared<CCallBackAuthenticationRequestInterface>(impl));
+    emit SignalAuthenticationRequest(std::make_shared<CCallBackAuthenticationRequestInterface>(impl));
     return true;
 }
 

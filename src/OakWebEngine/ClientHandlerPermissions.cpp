@@ -21,13 +21,13 @@ int Features(uint32_t permissions) {
 
 // The owner decides on the GUI thread; a request its owner never sees (the page is gone) is released
 // with the queued signal, and so denied.
-bool CClientHandler::OnShowPermissionPrompt(CefRefPtr<CefBrowser> browser, uint64_t, const CefString& requesting_origin,
+bool CClientHandler::OnShowPermissionPrompt(CefRefPtr<CefBrowser>, uint64_t, const CefString& requesting_origin,
                                             uint32_t requested_permissions,
                                             CefRefPtr<CefPermissionPromptCallback> callback) {
     CEF_REQUIRE_UI_THREAD();
     auto impl = std::make_shared<CCallBackPermissionRequest>(callback, ToQString(requesting_origin),
                                                              Features(requested_permissions));
-    emit SignalPermissionRequest(browser.get(), std::make_shared<CCallBackPermissionRequestInterface>(impl));
+    emit SignalPermissionRequest(std::make_shared<CCallBackPermissionRequestInterface>(impl));
     return true;
 }
 

@@ -11,7 +11,7 @@ void CClientHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, Te
     OAK_LOG(4, "OakWebEngine::CClientHandler::OnRenderProcessTerminated",
             "Renderer process terminated, status: %d, exit code: %d.url:%s", static_cast<int>(status), error_code,
             url.c_str());
-    emit SignalRenderProcessTerminated(browser.get(), static_cast<int>(status), error_code);
+    emit SignalRenderProcessTerminated(static_cast<int>(status), error_code);
 }
 
 }  // namespace OakWebEngine

@@ -20,7 +20,7 @@ void CWebEnginePage::RegisterAuthenticationRequest(
 
 void CWebEnginePage::ConnectNetworkEvents() {
     connect(d_ptr->client_handler.get(), &CClientHandler::SignalAuthenticationRequest, this,
-            [this](void*, std::shared_ptr<CCallBackAuthenticationRequestInterface> handle) {
+            [this](std::shared_ptr<CCallBackAuthenticationRequestInterface> handle) {
                 if (!d_ptr) return;
                 // A copy: the function may replace itself or delete the page while it runs.
                 const auto hook = d_ptr->authentication_callback;

@@ -12,7 +12,7 @@ void CWebEnginePage::RegisterPermissionRequest(
     d_ptr->permission_callback.swap(func);
 }
 
-void CWebEnginePage::OnPermissionRequest(void*, std::shared_ptr<CCallBackPermissionRequestInterface> handle) {
+void CWebEnginePage::OnPermissionRequest(std::shared_ptr<CCallBackPermissionRequestInterface> handle) {
     if (!d_ptr) return;
     // A copy: the hook may replace itself or delete the page while it runs.
     const std::function<void(std::shared_ptr<CCallBackPermissionRequestInterface>)> hook = d_ptr->permission_callback;

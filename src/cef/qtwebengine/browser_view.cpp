@@ -1,13 +1,23 @@
 #include "browser_view.h"
 
+#include <QEvent>
+#include <QTimer>
 #include <QWebEngineSettings>
 
 #include <platform/Windows.h>
 
 #include "../cef_qstring.h"
+#include "auth_challenges.h"
+#include "certificate_errors.h"
+#include "find_helper.h"
 #include "input_messages.h"
+#include "load_events.h"
+#include "page_input.h"
+#include "page_zoom.h"
 #include "pdf_printer.h"
+#include "permission_requests.h"
 #include "profile.h"
+#include "renderer_watch.h"
 #include "request_interceptor.h"
 #include "script_calls.h"
 #include "web_page.h"
@@ -34,16 +44,22 @@ BrowserView::BrowserView(CefRefPtr<BrowserAdapterClient> client, QWidget* parent
         page_->settings()->setFontFamily(QWebEngineSettings::SansSerifFont,
                                          FromCef(settings.sans_serif_font_family));
     view_->setPage(page_);
+    renderer_ = std::make_unique<RendererWatch>(*this, [this] {
+        calls_->RendererGone();
+        loads_->EndWithoutRenderer();
+    });
     calls_ = new ScriptCalls(page_, [this] { return HasRenderer(); }, this);
     FitContents();
 
     if (inspected_) inspected_->setDevToolsPage(page_);
     else SetUpBridge();
-    ConnectLoadEvents();
-    ConnectPageTools();
-    ConnectRendererEvents();
-    ConnectPermissionEvents();
-    ConnectAuthEvents();
+    loads_ = std::make_unique<LoadEvents>(*this);
+    input_ = std::make_unique<PageInput>(*this, host_);
+    find_ = std::make_unique<FindHelper>(*this);
+    zoom_ = std::make_unique<PageZoom>(*this);
+    permissions_ = std::make_unique<PermissionRequests>(*this);
+    certificates_ = std::make_unique<CertificateErrors>(*this);
+    auth_ = std::make_unique<AuthChallenges>(*this);
     if (!inspected_) page_->setUrlRequestInterceptor(new RequestInterceptor(client_, page_));
     connect(host_, &QObject::destroyed, this, [this] {
         // The parent window went first: the view and page went with it.
@@ -53,7 +69,6 @@ BrowserView::BrowserView(CefRefPtr<BrowserAdapterClient> client, QWidget* parent
     });
 
     host_->installEventFilter(this);
-    view_->installEventFilter(this);
 
     MakeWindows(parent);
 }
@@ -138,12 +153,8 @@ void BrowserView::Close() {
     calls_->Close();
     if (devtools_) devtools_->Close();
     if (inspected_) inspected_->setDevToolsPage(nullptr);
-    if (printer_ && printer_->Close(view_)) {
-        // Qt is printing the page: its view, now the printer's, no longer reports to this browser.
-        page_->disconnect(this);
-        view_->removeEventFilter(this);
-        if (focus_proxy_) focus_proxy_->removeEventFilter(this);
-    }
+    // Qt is printing the page: its view, now the printer's, no longer reports to this browser.
+    if (printer_ && printer_->Close(view_)) LetPageGo();
     printer_ = nullptr;
     QWidget* host = EndAuthWaits(host_);
     host_ = nullptr;
@@ -168,6 +179,31 @@ void BrowserView::Finish() {
     host_window_.reset();
     client_->Closed();
     deleteLater();
+}
+
+bool BrowserView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && event->type() == QEvent::Resize) FitContents();
+    if (watched == host_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) PlaceWindows();
+    return QObject::eventFilter(watched, event);
+}
+
+void BrowserView::LetPageGo() {
+    page_->disconnect(this);
+    input_->LetGo();
+}
+
+QWidget* BrowserView::EndAuthWaits(QWidget* host) {
+    if (!auth_->Waiting() || !host) return host;
+    // The page is inside its signal: it goes once the last wait has returned from it, telling nobody.
+    host->hide();
+    host->setParent(nullptr);
+    host->disconnect(this);
+    host->removeEventFilter(this);
+    LetPageGo();
+    page_->setUrlRequestInterceptor(nullptr);
+    QPointer<QWidget> orphan = host;
+    auth_->CancelAll(std::shared_ptr<void>(nullptr, [orphan](void*) { QTimer::singleShot(0, [orphan] { delete orphan; }); }));
+    return nullptr;
 }
 
 void BrowserView::GoBack() {
@@ -203,6 +239,41 @@ void BrowserView::PrintToPdf(const QPageLayout& layout, std::function<void(const
     }
     if (!printer_) printer_ = new PdfPrinter(page_);
     printer_->Print(layout, std::move(done));
+}
+
+void BrowserView::SetZoomFactor(double zoom_factor) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    zoom_->SetFactor(zoom_factor);
+}
+
+void BrowserView::Find(const QString& text, bool forward, bool match_case) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    find_->Find(text, forward, match_case);
+}
+
+void BrowserView::StopFinding(bool clear_selection) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    find_->StopFinding(clear_selection);
+}
+
+bool BrowserView::HasRenderer() {
+    CEFRT_REQUIRE_GUI_THREAD(false);
+    return renderer_->HasRenderer();
+}
+
+void BrowserView::AnswerPermission(uint64_t prompt_id, bool granted) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    permissions_->Answer(prompt_id, granted);
+}
+
+void BrowserView::AnswerCertificateError(uint64_t error_id, bool allow) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    certificates_->Answer(error_id, allow);
+}
+
+void BrowserView::AnswerAuthentication(uint64_t challenge_id, bool ok, const QString& user, const QString& password) {
+    CEFRT_REQUIRE_GUI_THREAD();
+    auth_->Answer(challenge_id, ok, user, password);
 }
 
 void BrowserView::ShowDevTools(CefRefPtr<BrowserAdapterClient> tools, QWidget* parent, const QRect& geometry,

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QUrl>
-#include <QVariantMap>
-#include <QWebEngineCertificateError>
 #include <QWidget>
 
 #include <platform/Windows.h>
@@ -19,25 +15,29 @@
 #include "../browser_adapter_client.h"
 #include "../runtime.h"
 
-class QAuthenticator;
-class QKeyEvent;
-class QContextMenuEvent;
-class QWebEngineLoadingInfo;
-
 namespace cefrt {
 
+class AuthChallenges;
+class CertificateErrors;
+class FindHelper;
+class LoadEvents;
 class OakWebView;
 class OakWebPage;
 class PageBridge;
+class PageInput;
+class PageZoom;
 class PdfPrinter;
+class PermissionRequests;
+class RendererWatch;
 class ScriptCalls;
 
-// The Qt WebEngine half of one browser (GUI thread): its host window, view and page. Its roles live in
-// one file each: widget tree and commands (browser_view.cpp), load and display events (load_events.cpp),
-// the page bridge (page_bridge.cpp), input and context menu (input.cpp), popups (popups.cpp), the
-// renderer process's end (renderer.cpp), permission requests (permissions.cpp); script calls with a
-// result are ScriptCalls' (script_calls.cpp); zoom and find (page_tools.cpp); printing is
-// PdfPrinter's (pdf_printer.cpp).
+// The Qt WebEngine half of one browser (GUI thread): its host window, view and page, and the commands
+// the core sends it (browser_view.cpp). Each role of the page is a class of its own, which the browser
+// owns and which hears the page in the browser's name, so that letting the page go cuts them all: loads
+// and display events (LoadEvents), input and the context menu (PageInput), find (FindHelper), zoom
+// (PageZoom), the renderer process (RendererWatch), permission requests (PermissionRequests),
+// certificate errors (CertificateErrors), authentication (AuthChallenges); script calls with a result
+// are ScriptCalls', printing PdfPrinter's; the page bridge is set up in page_bridge.cpp.
 class BrowserView : public QObject, public BrowserAdapter {
     Q_OBJECT
 public:
@@ -69,77 +69,37 @@ public:
                       const CefBrowserSettings& settings) override;
     void CloseDevTools() override;
 
+    // Null once the browser has let them go (closed, or its parent window went first).
     OakWebPage* page() const { return page_; }
+    OakWebView* view() const { return view_; }
     // The core's half of the browser, which hears its events.
     CefRefPtr<BrowserAdapterClient> client() const { return client_; }
+    ScriptCalls* calls() const { return calls_; }
+    // The window that the mouse messages of the view's input name (0: the input widget's own).
+    platform::WindowHandle input_window() const { return input_window_ ? input_window_->handle() : 0; }
 
-    // Called by the view and page classes.
-    void OnConsoleMessage(int level, const QString& message, int line, const QString& source);
-    void OnPopupRequested(const QUrl& url, int disposition, bool user_gesture);
-    // A main-frame navigation that the page lets go ahead (a redirect: the same navigation's next URL).
-    void OnMainFrameNavigation(const QUrl& url, bool redirect);
-    bool OnContextMenu(QContextMenuEvent* event);
-    // An error the client may override: held until the client answers (certificates.cpp).
-    void OnCertificateError(QWebEngineCertificateError error);
+    // The roles that the view and page classes report to.
+    LoadEvents& loads() { return *loads_; }
+    PageInput& input() { return *input_; }
+    PageZoom& zoom() { return *zoom_; }
+    CertificateErrors& certificates() { return *certificates_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Finish();
-    void ConnectLoadEvents();
-    void ConnectRendererEvents();
-    void ConnectPermissionEvents();
-    // Authentication challenges, answered by the client while the page waits (authentication.cpp).
-    struct AuthWait;
-    void ConnectAuthEvents();
-    void Authenticate(const QUrl& url, QAuthenticator* authenticator, const QString& proxy_host);
-    // Ends the waits as cancelled; while there were any, keeps `host` (and the page) until they have
-    // returned and answers null, else answers `host` for deleting now.
+    // Ends the authentication waits as cancelled; while there were any, keeps `host` (and the page)
+    // until they have returned and answers null, else answers `host` for deleting now.
     QWidget* EndAuthWaits(QWidget* host);
-    // Ends the load in progress with an error: with its renderer gone it would never end.
-    void EndLoadWithoutRenderer();
+    // Stops hearing the page and its view, which someone else keeps for a while.
+    void LetPageGo();
     void SetUpBridge();
-    void OnLoadStarted();
-#if QT_VERSION_MAJOR >= 6
-    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
-#else
-    void OnLoadFinished(bool ok);
-#endif
-    // The main frame's loads, as the client hears them: each start has one end or error, in order.
-    void StartLoad();
-    void EndLoad(const QString& error_name, bool page_loaded = true);
-    std::function<void()> LoadOutcome(const QString& error_name, int sequence, const QUrl& failed_url,
-                                      bool page_loaded = true);
-    // Load and address events wait behind a failed load whose outcome the page is still asked for.
-    struct HeldEvent {
-        bool ready = false;
-        std::function<void()> run;
-    };
-    void InOrder(std::function<void()> event);
-#if QT_VERSION_MAJOR < 6
-    std::shared_ptr<HeldEvent> HoldEvents(std::function<void()> fallback);
-    void Release(const std::shared_ptr<HeldEvent>& held, std::function<void()> event);
-#endif
-    // Runs every held event, a fallback where no answer came.
-    void ReleaseHeldEvents();
-    void OnUrlChanged(const QUrl& url);
-    void OnTitleChanged(const QString& title);
     void OnBridgeMessage(const QString& header, const QString& args);
     bool DeliverBridgeMessage(const QString& header, const QString& args);
     // Gives the client a message from the page's frame `key` (empty: the main frame) at `url`; true when
     // the page hears later that it was taken.
     bool HandToClient(const QString& key, const QString& url, CefRefPtr<CefProcessMessage> message);
-    void ReportIcons();
-    void ConnectPageTools();
-    // Reports the page's zoom factor.
-    void ReportZoom();
-    void ReportFindResult(int active, int count);
-    void WatchWheelZoom();
-    void UpdateHistoryState(bool is_loading);
-    void OnKeyPress(QKeyEvent* event);
-    void OnKeyEvent(QKeyEvent* event, unsigned int message);
-    void WatchFocusProxy();
     void MakeWindows(QWidget* parent);
     void PlaceWindows();
     static QSize AnticipatedSize(const QWidget* parent, const QRect& geometry);
@@ -154,29 +114,19 @@ private:
     PageBridge* bridge_ = nullptr;
     ScriptCalls* calls_ = nullptr;
     PdfPrinter* printer_ = nullptr;  // made by the first print; deletes itself after Close()
-    QPointer<QWidget> focus_proxy_;
     // The host window, the frame and the input window of the mouse monitor's chain, as X windows that
     // stand for the widgets (no host window of its own when the host is a top-level window).
     std::unique_ptr<platform::StandInWindow> host_window_, frame_window_, input_window_;
     // The host's size as made, and the frame's and view's while the host keeps it (invalid: the host's).
     QSize created_size_, content_size_;
-    struct PendingPermission {
-        QUrl origin;
-        int feature;  // QWebEnginePage::Feature
-    };
-
-    int load_sequence_ = 0;
-    bool main_loading_ = false;
-    QUrl main_load_url_;
-    std::deque<std::shared_ptr<HeldEvent>> held_events_;
-    int find_requests_ = 0;
-    QString find_text_;
-    bool find_match_case_ = false;
-    bool restarting_find_ = false;
-    bool renderer_gone_ = false;
-    std::map<uint64_t, PendingPermission> pending_permissions_;
-    std::map<uint64_t, QWebEngineCertificateError> pending_certificate_errors_;
-    std::map<uint64_t, std::shared_ptr<AuthWait>> auth_waits_;
+    std::unique_ptr<RendererWatch> renderer_;
+    std::unique_ptr<LoadEvents> loads_;
+    std::unique_ptr<PageInput> input_;
+    std::unique_ptr<FindHelper> find_;
+    std::unique_ptr<PageZoom> zoom_;
+    std::unique_ptr<PermissionRequests> permissions_;
+    std::unique_ptr<CertificateErrors> certificates_;
+    std::unique_ptr<AuthChallenges> auth_;
     bool closed_ = false;
     QPointer<BrowserView> devtools_;
 };

@@ -1,4 +1,4 @@
-#include "browser_view.h"
+#include "load_events.h"
 
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -8,6 +8,7 @@
 #endif
 
 #include "../net_errors.h"
+#include "browser_view.h"
 #include "page_scripts.h"
 #include "script_calls.h"
 #include "web_page.h"
@@ -26,18 +27,21 @@ bool IsKnownScheme(const QString& scheme) {
 
 }  // namespace
 
-void BrowserView::ConnectLoadEvents() {
-    connect(page_, &QWebEnginePage::loadStarted, this, &BrowserView::OnLoadStarted);
+LoadEvents::LoadEvents(BrowserView& browser) : browser_(browser) {
+    OakWebPage* page = browser.page();
+    connect(page, &QWebEnginePage::loadStarted, &browser, [this] { OnLoadStarted(); });
 #if QT_VERSION_MAJOR >= 6
-    connect(page_, &QWebEnginePage::loadingChanged, this, &BrowserView::OnLoadingChanged);
+    connect(page, &QWebEnginePage::loadingChanged, &browser,
+            [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
 #else
-    connect(page_, &QWebEnginePage::loadFinished, this, &BrowserView::OnLoadFinished);
+    connect(page, &QWebEnginePage::loadFinished, &browser, [this](bool ok) { OnLoadFinished(ok); });
 #endif
-    connect(page_, &QWebEnginePage::urlChanged, this, &BrowserView::OnUrlChanged);
-    connect(page_, &QWebEnginePage::titleChanged, this, &BrowserView::OnTitleChanged);
+    connect(page, &QWebEnginePage::urlChanged, &browser, [this](const QUrl& url) { OnUrlChanged(url); });
+    connect(page, &QWebEnginePage::titleChanged, &browser,
+            [this](const QString& title) { browser_.client()->TitleChange(title); });
 }
 
-void BrowserView::OnLoadStarted() {
+void LoadEvents::OnLoadStarted() {
     // Qt Quick adds its exit routine once a view renders; the pages must still go before it runs.
     ShutdownFirstAtExit();
     // Started already, by the navigation that took over the load before.
@@ -45,7 +49,7 @@ void BrowserView::OnLoadStarted() {
     StartLoad();
 }
 
-void BrowserView::OnMainFrameNavigation(const QUrl& url, bool redirect) {
+void LoadEvents::OnMainFrameNavigation(const QUrl& url, bool redirect) {
     if (!main_loading_) return;  // Qt's load start follows
     if (redirect) {
         main_load_url_ = url;
@@ -55,27 +59,28 @@ void BrowserView::OnMainFrameNavigation(const QUrl& url, bool redirect) {
     // it reports them at all, and those are queued by now.
     const int sequence = load_sequence_;
     QTimer::singleShot(0, this, [this, sequence] {
-        if (!page_ || !main_loading_ || sequence != load_sequence_) return;
+        if (!browser_.page() || !main_loading_ || sequence != load_sequence_) return;
         EndLoad(QStringLiteral("ERR_ABORTED"), false);
         StartLoad();
     });
 }
 
-void BrowserView::StartLoad() {
+void LoadEvents::StartLoad() {
     ++load_sequence_;
     main_loading_ = true;
-    main_load_url_ = page_->last_main_request().isEmpty() ? page_->requestedUrl() : page_->last_main_request();
-    calls_->DocumentStarted();
-    client_->SubFramesGone();
+    OakWebPage* page = browser_.page();
+    main_load_url_ = page->last_main_request().isEmpty() ? page->requestedUrl() : page->last_main_request();
+    browser_.calls()->DocumentStarted();
+    browser_.client()->SubFramesGone();
 #if QT_VERSION_MAJOR < 6
     // Marks the document that is there now, to tell a failed load's own document from it.
-    if (HasRenderer()) page_->runJavaScript(LoadStartMark(), QWebEngineScript::ApplicationWorld);
+    if (browser_.HasRenderer()) page->runJavaScript(LoadStartMark(), QWebEngineScript::ApplicationWorld);
 #endif
     // The main frame's URL changes only at commit; the load start names the URL it loads.
     const QUrl url = main_load_url_;
     InOrder([this, url] {
         UpdateHistoryState(true);
-        client_->LoadStart(url);
+        browser_.client()->LoadStart(url);
     });
 }
 
@@ -83,8 +88,8 @@ void BrowserView::StartLoad() {
 // Qt 6 gives the main frame's error code; an HTTP error page with a body is a load end, as in CEF.
 // Chromium's HTTP-level errors (-3xx: unsafe port, too many redirects) are Qt's HttpErrorDomain, and
 // real errors; the page of an HTTP status is HttpStatusCodeDomain.
-void BrowserView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
-    if (!page_ || !main_loading_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+void LoadEvents::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (!browser_.page() || !main_loading_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
     QString name;
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) name = QStringLiteral("ERR_ABORTED");
     else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
@@ -93,14 +98,14 @@ void BrowserView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     EndLoad(name);
 }
 #else
-void BrowserView::OnLoadFinished(bool ok) {
-    if (!page_ || !main_loading_) return;
+void LoadEvents::OnLoadFinished(bool ok) {
+    if (!browser_.page() || !main_loading_) return;
     if (ok) {
         EndLoad(QString());
         return;
     }
-    if (!HasRenderer()) {
-        EndLoadWithoutRenderer();
+    if (!browser_.HasRenderer()) {
+        EndWithoutRenderer();
         return;
     }
     // Qt gives no error code: the error page that Chromium shows names it. The document marked at the
@@ -109,8 +114,8 @@ void BrowserView::OnLoadFinished(bool ok) {
     const int sequence = load_sequence_;
     const QUrl failed = main_load_url_;
     std::shared_ptr<HeldEvent> held = HoldEvents(LoadOutcome(QStringLiteral("ERR_FAILED"), sequence, failed));
-    QPointer<BrowserView> self(this);
-    page_->runJavaScript(LoadEndProbe(), QWebEngineScript::ApplicationWorld, [self, held, sequence, failed](const QVariant& answer) {
+    QPointer<LoadEvents> self(this);
+    browser_.page()->runJavaScript(LoadEndProbe(), QWebEngineScript::ApplicationWorld, [self, held, sequence, failed](const QVariant& answer) {
         if (!self) return;
         const QVariantList fields = answer.toList();
         const QString name = fields.value(1).toBool() ? QStringLiteral("ERR_ABORTED") : fields.value(0).toString();
@@ -119,34 +124,34 @@ void BrowserView::OnLoadFinished(bool ok) {
 }
 #endif
 
-void BrowserView::EndLoad(const QString& error_name, bool page_loaded) {
+void LoadEvents::EndLoad(const QString& error_name, bool page_loaded) {
     main_loading_ = false;
     InOrder(LoadOutcome(error_name, load_sequence_, main_load_url_, page_loaded));
 }
 
 // error_name: empty for a successful load. Without `page_loaded` a newer load takes over at once.
-std::function<void()> BrowserView::LoadOutcome(const QString& error_name, int sequence, const QUrl& failed_url,
+std::function<void()> LoadEvents::LoadOutcome(const QString& error_name, int sequence, const QUrl& failed_url,
                                                bool page_loaded) {
     return [this, error_name, sequence, failed_url, page_loaded] {
-        if (!page_) return;
+        if (!browser_.page()) return;
         // No error page shows for an unknown scheme.
         const QString name = !error_name.isEmpty() && page_loaded && !IsKnownScheme(failed_url.scheme())
                                  ? QStringLiteral("ERR_UNKNOWN_URL_SCHEME")
                                  : error_name;
         if (name.isEmpty()) {
-            client_->LoadEnd();
+            browser_.client()->LoadEnd();
             if (sequence == load_sequence_) ReportIcons();
         } else {
-            client_->LoadError(name, failed_url);
+            browser_.client()->LoadError(name, failed_url);
         }
         // A newer load has started: its own end says that the page is loaded.
         if (!page_loaded || sequence != load_sequence_ || main_loading_) return;
         UpdateHistoryState(false);
-        calls_->DocumentLoaded();
+        browser_.calls()->DocumentLoaded();
     };
 }
 
-void BrowserView::InOrder(std::function<void()> event) {
+void LoadEvents::InOrder(std::function<void()> event) {
     if (held_events_.empty()) {
         event();
         return;
@@ -158,14 +163,14 @@ void BrowserView::InOrder(std::function<void()> event) {
 }
 
 #if QT_VERSION_MAJOR < 6
-std::shared_ptr<BrowserView::HeldEvent> BrowserView::HoldEvents(std::function<void()> fallback) {
+std::shared_ptr<LoadEvents::HeldEvent> LoadEvents::HoldEvents(std::function<void()> fallback) {
     auto held = std::make_shared<HeldEvent>();
     held->run = std::move(fallback);
     held_events_.push_back(held);
     return held;
 }
 
-void BrowserView::Release(const std::shared_ptr<HeldEvent>& held, std::function<void()> event) {
+void LoadEvents::Release(const std::shared_ptr<HeldEvent>& held, std::function<void()> event) {
     if (held->ready) return;
     held->run = std::move(event);
     held->ready = true;
@@ -177,7 +182,7 @@ void BrowserView::Release(const std::shared_ptr<HeldEvent>& held, std::function<
 }
 #endif
 
-void BrowserView::ReleaseHeldEvents() {
+void LoadEvents::ReleaseHeldEvents() {
     while (!held_events_.empty()) {
         std::shared_ptr<HeldEvent> next = held_events_.front();
         held_events_.pop_front();
@@ -186,36 +191,36 @@ void BrowserView::ReleaseHeldEvents() {
     }
 }
 
-void BrowserView::ReportIcons() {
-    if (!HasRenderer()) return;
-    QPointer<BrowserView> self(this);
-    page_->runJavaScript(IconUrlsProbe(), QWebEngineScript::ApplicationWorld, [self](const QVariant& result) {
+void LoadEvents::EndWithoutRenderer() {
+    // The page answers no more questions about its loads.
+    ReleaseHeldEvents();
+    // Nothing ends this load now; Qt's own report of it, which follows, is dropped.
+    if (main_loading_) EndLoad(QStringLiteral("ERR_FAILED"));
+}
+
+void LoadEvents::ReportIcons() {
+    if (!browser_.HasRenderer()) return;
+    QPointer<LoadEvents> self(this);
+    browser_.page()->runJavaScript(IconUrlsProbe(), QWebEngineScript::ApplicationWorld, [self](const QVariant& result) {
         if (!self) return;
         QStringList urls;
         for (const QVariant& url : result.toList()) urls.append(url.toString());
-        self->client_->FaviconUrlChange(urls);
+        self->browser_.client()->FaviconUrlChange(urls);
     });
 }
 
-void BrowserView::UpdateHistoryState(bool is_loading) {
-    const bool back = page_->history()->canGoBack();
-    const bool forward = page_->history()->canGoForward();
-    client_->LoadingStateChange(is_loading, back, forward);
+void LoadEvents::UpdateHistoryState(bool is_loading) {
+    const QWebEngineHistory* history = browser_.page()->history();
+    const bool back = history->canGoBack();
+    const bool forward = history->canGoForward();
+    browser_.client()->LoadingStateChange(is_loading, back, forward);
 }
 
 // Qt's URL is the committed document's: a navigation that ends without a document leaves it.
-void BrowserView::OnUrlChanged(const QUrl& url) {
-    client_->UrlCommitted(url);
-    calls_->UrlChanged();
-    InOrder([this, url] { client_->AddressChange(url); });
-}
-
-void BrowserView::OnTitleChanged(const QString& title) {
-    client_->TitleChange(title);
-}
-
-void BrowserView::OnConsoleMessage(int level, const QString& message, int line, const QString& source) {
-    client_->ConsoleMessage(level, message, source, line);
+void LoadEvents::OnUrlChanged(const QUrl& url) {
+    browser_.client()->UrlCommitted(url);
+    browser_.calls()->UrlChanged();
+    InOrder([this, url] { browser_.client()->AddressChange(url); });
 }
 
 }  // namespace cefrt

@@ -1,7 +1,6 @@
-#include "browser_view.h"
-
 #include <QWebEngineScript>
 
+#include "browser_view.h"
 #include "web_page.h"
 
 namespace cefrt {
@@ -16,7 +15,7 @@ void OakWebPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     case QWebEngineNewWindowRequest::InNewDialog: disposition = WOD_NEW_POPUP; break;
     case QWebEngineNewWindowRequest::InNewWindow: disposition = WOD_NEW_WINDOW; break;
     }
-    if (owner_) owner_->OnPopupRequested(request.requestedUrl(), disposition, request.isUserInitiated());
+    if (owner_) owner_->client()->PopupRequested(request.requestedUrl(), disposition, request.isUserInitiated());
 }
 #else
 // Qt 5 tells the target only to the page made for it, at its first navigation; it never tells the
@@ -51,14 +50,10 @@ bool PopupCatcher::acceptNavigationRequest(const QUrl& url, NavigationType, bool
 void PopupCatcher::Navigated(const QUrl& url) {
     if (done_) return;
     done_ = true;
-    if (owner_) owner_->OnPopupRequested(url, disposition_, true);
+    if (owner_) owner_->client()->PopupRequested(url, disposition_, true);
     deleteLater();
 }
 
 #endif
-
-void BrowserView::OnPopupRequested(const QUrl& url, int disposition, bool user_gesture) {
-    client_->PopupRequested(url, disposition, user_gesture);
-}
 
 }  // namespace cefrt

@@ -5,6 +5,9 @@
 
 #include "../runtime.h"
 #include "browser_view.h"
+#include "certificate_errors.h"
+#include "load_events.h"
+#include "page_input.h"
 
 namespace cefrt {
 
@@ -17,7 +20,7 @@ OakWebPage::OakWebPage(BrowserView* owner, QWebEngineProfile* profile, QObject* 
         else if (!error.isOverridable() || !owner_)
             error.rejectCertificate();
         else
-            owner_->OnCertificateError(error);
+            owner_->certificates().OnError(error);
     });
     connect(this, &QWebEnginePage::newWindowRequested, this, &OakWebPage::OnNewWindowRequested);
 #endif
@@ -28,7 +31,7 @@ bool OakWebPage::certificateError(const QWebEngineCertificateError& error) {
     if (Runtime::Get().ignore_certificate_errors) return true;
     if (!error.isOverridable() || !owner_) return false;
     // The copy shares the error: deferred, it holds the load until it is answered.
-    owner_->OnCertificateError(error);
+    owner_->certificates().OnError(error);
     return true;
 }
 #endif
@@ -38,21 +41,21 @@ void OakWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, c
     int severity = LOGSEVERITY_INFO;
     if (level == WarningMessageLevel) severity = LOGSEVERITY_WARNING;
     if (level == ErrorMessageLevel) severity = LOGSEVERITY_ERROR;
-    if (owner_) owner_->OnConsoleMessage(severity, message, line, source);
+    if (owner_) owner_->client()->ConsoleMessage(severity, message, source, line);
 }
 
 bool OakWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
     if (is_main_frame) last_main_request_ = url;
     else last_subframe_request_ = url;
     const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
-    if (accepted && is_main_frame && owner_) owner_->OnMainFrameNavigation(url, type == NavigationTypeRedirect);
+    if (accepted && is_main_frame && owner_) owner_->loads().OnMainFrameNavigation(url, type == NavigationTypeRedirect);
     return accepted;
 }
 
 OakWebView::OakWebView(BrowserView* owner, QWidget* parent) : QWebEngineView(parent), owner_(owner) {}
 
 void OakWebView::contextMenuEvent(QContextMenuEvent* event) {
-    if (!owner_ || !owner_->OnContextMenu(event)) event->accept();
+    if (!owner_ || !owner_->input().OnContextMenu(event)) event->accept();
 }
 
 }  // namespace cefrt

@@ -1,4 +1,4 @@
-#include "browser_view.h"
+#include "page_input.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -12,8 +12,10 @@
 #endif
 
 #include "../context_menu.h"
+#include "browser_view.h"
 #include "input_messages.h"
 #include "key_events.h"
+#include "page_zoom.h"
 #include "web_page.h"
 
 namespace cefrt {
@@ -60,10 +62,16 @@ QMenu* StandardMenu(QWebEngineView* view) {
 
 }  // namespace
 
-bool BrowserView::OnContextMenu(QContextMenuEvent* event) {
+PageInput::PageInput(BrowserView& browser, QWidget* host) : browser_(browser), host_(host) {
+    host->installEventFilter(this);
+    browser.view()->installEventFilter(this);
+}
+
+bool PageInput::OnContextMenu(QContextMenuEvent* event) {
     CEFRT_REQUIRE_GUI_THREAD(false);
-    if (!page_ || !view_) return false;
-    QMenu* menu = StandardMenu(view_);
+    OakWebView* view = browser_.view();
+    if (!browser_.page() || !view) return false;
+    QMenu* menu = StandardMenu(view);
     QList<QAction*> actions;
     QList<QString> labels;
     for (QAction* action : menu->actions()) {
@@ -71,11 +79,11 @@ bool BrowserView::OnContextMenu(QContextMenuEvent* event) {
         actions.append(action);
         labels.append(action->text());
     }
-    const MenuFacts facts = ReadMenuFacts(view_);
+    const MenuFacts facts = ReadMenuFacts(view);
     CefRefPtr<ContextMenuParamsImpl> params = new ContextMenuParamsImpl(
         facts.position.x(), facts.position.y(), facts.flags, facts.link, facts.selection, facts.editable);
     CefRefPtr<MenuModelImpl> model = new MenuModelImpl(labels);
-    client_->BeforeContextMenu(params, model);
+    browser_.client()->BeforeContextMenu(params, model);
 
     const QList<int> remaining = model->Remaining();
     for (int i = 0; i < actions.size(); ++i)
@@ -89,7 +97,7 @@ bool BrowserView::OnContextMenu(QContextMenuEvent* event) {
     return true;
 }
 
-void BrowserView::OnKeyEvent(QKeyEvent* event, unsigned int message) {
+void PageInput::OnKeyEvent(QKeyEvent* event, unsigned int message) {
     CefKeyEvent key;
     key.modifiers = KeyEventFlags(event);
     key.windows_key_code = WindowsKeyCode(event->key());
@@ -107,42 +115,47 @@ void BrowserView::OnKeyEvent(QKeyEvent* event, unsigned int message) {
         native.wParam = uintptr_t(key.windows_key_code);
     }
     if (native.wParam == 0) return;
-    client_->KeyEvent(key, native);
+    browser_.client()->KeyEvent(key, native);
 }
 
-void BrowserView::OnKeyPress(QKeyEvent* event) {
+void PageInput::OnKeyPress(QKeyEvent* event) {
     OnKeyEvent(event, WM_KEYDOWN);
     if (!event->text().isEmpty()) OnKeyEvent(event, WM_CHAR);
 }
 
-bool BrowserView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == host_ && event->type() == QEvent::Resize) FitContents();
-    if (watched == host_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) PlaceWindows();
+bool PageInput::eventFilter(QObject* watched, QEvent* event) {
     if (watched == host_ && !event->spontaneous()) {
         // Keys the page did not handle come back to the view's parent.
         if (event->type() == QEvent::KeyPress) OnKeyPress(static_cast<QKeyEvent*>(event));
         else if (event->type() == QEvent::KeyRelease) OnKeyEvent(static_cast<QKeyEvent*>(event), WM_KEYUP);
-    } else if (watched == view_ && event->type() == QEvent::ChildAdded) {
+    } else if (watched == browser_.view() && event->type() == QEvent::ChildAdded) {
         // The view sets its focus proxy just after adding the render widget.
-        QTimer::singleShot(0, this, &BrowserView::WatchFocusProxy);
+        QTimer::singleShot(0, this, &PageInput::WatchFocusProxy);
     } else if (watched == focus_proxy_ && event->type() == QEvent::ShortcutOverride) {
         // Escape's key-down never comes back from the page; only its release does.
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) OnKeyPress(key);
     } else if (watched == focus_proxy_ && event->type() == QEvent::Wheel &&
                (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier)) {
-        WatchWheelZoom();
+        browser_.zoom().WatchWheel();
     }
     return QObject::eventFilter(watched, event);
 }
 
-void BrowserView::WatchFocusProxy() {
-    QWidget* proxy = view_ ? view_->focusProxy() : nullptr;
+void PageInput::WatchFocusProxy() {
+    OakWebView* view = browser_.view();
+    QWidget* proxy = view ? view->focusProxy() : nullptr;
     if (!proxy || proxy == focus_proxy_) return;
     if (focus_proxy_) focus_proxy_->removeEventFilter(this);
     focus_proxy_ = proxy;
     proxy->installEventFilter(this);
-    InputMessages::Watch(proxy, input_window_ ? input_window_->handle() : 0);
+    InputMessages::Watch(proxy, browser_.input_window());
+}
+
+void PageInput::LetGo() {
+    if (host_) host_->removeEventFilter(this);
+    if (browser_.view()) browser_.view()->removeEventFilter(this);
+    if (focus_proxy_) focus_proxy_->removeEventFilter(this);
 }
 
 }  // namespace cefrt

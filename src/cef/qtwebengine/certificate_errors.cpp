@@ -1,7 +1,9 @@
-#include <QSslCertificate>
-#include <QWebEngineCertificateError>
+#include "certificate_errors.h"
 
-#include "../runtime.h"
+#include <utility>
+
+#include <QSslCertificate>
+
 #include "browser_view.h"
 
 namespace cefrt {
@@ -35,23 +37,24 @@ int Code(const QWebEngineCertificateError& error) {
 }  // namespace
 
 // Qt WebEngine holds the load while a deferred error is unanswered; the client answers when it likes.
-void BrowserView::OnCertificateError(QWebEngineCertificateError error) {
+CertificateErrors::CertificateErrors(BrowserView& browser) : browser_(browser) {}
+
+void CertificateErrors::OnError(QWebEngineCertificateError error) {
     error.defer();
     static uint64_t next_error_id = 1;
     const uint64_t id = next_error_id++;
     const QString url = error.url().toString();
     const int code = Code(error);
     const QString subject = Subject(error);
-    pending_certificate_errors_.emplace(id, std::move(error));
-    client_->CertificateError(id, code, url, subject);
+    pending_.emplace(id, std::move(error));
+    browser_.client()->CertificateError(id, code, url, subject);
 }
 
-void BrowserView::AnswerCertificateError(uint64_t error_id, bool allow) {
-    CEFRT_REQUIRE_GUI_THREAD();
-    auto it = pending_certificate_errors_.find(error_id);
-    if (it == pending_certificate_errors_.end()) return;
+void CertificateErrors::Answer(uint64_t error_id, bool allow) {
+    auto it = pending_.find(error_id);
+    if (it == pending_.end()) return;
     QWebEngineCertificateError error = it->second;
-    pending_certificate_errors_.erase(it);
+    pending_.erase(it);
     if (allow)
         Accept(error);
     else
