@@ -27,6 +27,7 @@
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
 #include "careful_peer.h"
+#include "event_wait.h"
 #include "stats.h"
 
 namespace {
@@ -34,7 +35,7 @@ namespace {
 bool WaitFor(const bool& flag) {
     QElapsedTimer timer;
     timer.start();
-    while (!flag && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!flag && timer.elapsed() < 20000) WaitForEvents();
     return flag;
 }
 
@@ -206,7 +207,7 @@ bool Block(Host& host, Trip trip, int count, std::vector<double>& samples, doubl
         host.PageTrips(count);
         while (host.page_ms < 0) {
             if (total.elapsed() > 20000) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            WaitForEvents();
         }
         samples.push_back(host.page_ms / count);
         seconds += total.nsecsElapsed() / 1e9;
@@ -220,7 +221,7 @@ bool Block(Host& host, Trip trip, int count, std::vector<double>& samples, doubl
         else host.Record(i);
         while (host.answered != i) {
             if (total.elapsed() > 20000) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            WaitForEvents();
         }
         samples.push_back(one.nsecsElapsed() / 1e6);
     }

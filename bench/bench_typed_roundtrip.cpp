@@ -24,6 +24,7 @@
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
 #include "careful_peer.h"
+#include "event_wait.h"
 #include "stats.h"
 
 namespace {
@@ -33,7 +34,7 @@ const int kTripsPerSample = 20;
 bool WaitFor(const bool& flag) {
     QElapsedTimer timer;
     timer.start();
-    while (!flag && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!flag && timer.elapsed() < 60000) WaitForEvents();
     return flag;
 }
 
