@@ -128,12 +128,7 @@ protected:
         loaded_view_ = &view;
         view.page()->scripts().insert(
             careful_peer::DocumentScript("bench-page", page_script, QWebEngineScript::MainWorld));
-        view.resize(400, 300);
-        view.show();
-        bool loaded = false;
-        QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
-        view.load(QUrl("data:text/html,<title>rt</title>"));
-        WaitFor(loaded);
+        careful_peer::ShowAndLoad(view);
     }
     void Pong(int i) override { page()->runJavaScript(QString("pong(%1)").arg(i)); }
 

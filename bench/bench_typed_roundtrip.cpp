@@ -96,8 +96,6 @@ public:
 class PlainHost {
 public:
     PlainHost() {
-        view.resize(400, 300);
-        view.show();
         channel.registerObject("host", &receiver);
         view.page()->setWebChannel(&channel);
         QWebEngineScript script;
@@ -110,10 +108,7 @@ public:
         script.setInjectionPoint(QWebEngineScript::DocumentCreation);
         script.setWorldId(QWebEngineScript::MainWorld);
         view.page()->scripts().insert(script);
-        bool loaded = false;
-        QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
-        view.load(QUrl("data:text/html,<title>rt</title>"));
-        WaitFor(loaded);
+        careful_peer::ShowAndLoad(view);
     }
     void Run(int n, int first, const std::function<void(const QVariant&)>& done) {
         receiver.done = done;
@@ -139,8 +134,6 @@ public:
 class CarefulHost {
 public:
     CarefulHost() {
-        view.resize(400, 300);
-        view.show();
         view.setPage(page = new QWebEnginePage(CarefulProfile(), &view));
         channel.registerObject("host", &receiver);
         page->setWebChannel(&channel, QWebEngineScript::ApplicationWorld);
@@ -164,10 +157,7 @@ public:
             TripsScript("typedCall(value)");
         page->scripts().insert(careful_peer::DocumentScript("careful-bridge", bridge, QWebEngineScript::ApplicationWorld));
         page->scripts().insert(careful_peer::DocumentScript("careful-api", api, QWebEngineScript::MainWorld));
-        bool loaded = false;
-        QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
-        view.load(QUrl("data:text/html,<title>rt</title>"));
-        WaitFor(loaded);
+        careful_peer::ShowAndLoad(view);
     }
     void Run(int n, int first, const std::function<void(const QVariant&)>& done) {
         receiver.done = done;
