@@ -129,7 +129,8 @@ private:
     bool DeliverBridgeMessage(const QString& header, const QString& args);
     // Gives the client a message from the page's frame `key` (empty: the main frame) at `url`; true when
     // the page hears later that it was taken.
-    bool HandToClient(const QString& key, const QString& url, CefRefPtr<CefProcessMessage> message);
+    bool HandToClient(const QString& key, const QString& url, CefRefPtr<CefProcessMessage> message,
+                      qint64 size);
     void ReportIcons();
     void ConnectPageTools();
     // Reports the page's zoom factor.

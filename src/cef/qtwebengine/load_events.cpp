@@ -8,6 +8,7 @@
 #endif
 
 #include "../net_errors.h"
+#include "page_bridge.h"
 #include "page_scripts.h"
 #include "script_calls.h"
 #include "web_page.h"
@@ -66,6 +67,8 @@ void BrowserView::StartLoad() {
     main_loading_ = true;
     main_load_url_ = page_->last_main_request().isEmpty() ? page_->requestedUrl() : page_->last_main_request();
     calls_->DocumentStarted();
+    // Word of what the leaving document sent reaches it, not the next.
+    if (bridge_) bridge_->TellTaken();
     client_->SubFramesGone();
 #if QT_VERSION_MAJOR < 6
     // Marks the document that is there now, to tell a failed load's own document from it.
