@@ -27,6 +27,7 @@
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
 #include "careful_peer.h"
+#include "event_wait.h"
 #include "stats.h"
 
 namespace {
@@ -34,7 +35,7 @@ namespace {
 bool WaitFor(const bool& flag) {
     QElapsedTimer timer;
     timer.start();
-    while (!flag && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!flag && timer.elapsed() < 20000) WaitForEvents();
     return flag;
 }
 
@@ -127,12 +128,7 @@ protected:
         loaded_view_ = &view;
         view.page()->scripts().insert(
             careful_peer::DocumentScript("bench-page", page_script, QWebEngineScript::MainWorld));
-        view.resize(400, 300);
-        view.show();
-        bool loaded = false;
-        QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
-        view.load(QUrl("data:text/html,<title>rt</title>"));
-        WaitFor(loaded);
+        careful_peer::ShowAndLoad(view);
     }
     void Pong(int i) override { page()->runJavaScript(QString("pong(%1)").arg(i)); }
 
@@ -206,7 +202,7 @@ bool Block(Host& host, Trip trip, int count, std::vector<double>& samples, doubl
         host.PageTrips(count);
         while (host.page_ms < 0) {
             if (total.elapsed() > 20000) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            WaitForEvents();
         }
         samples.push_back(host.page_ms / count);
         seconds += total.nsecsElapsed() / 1e9;
@@ -220,7 +216,7 @@ bool Block(Host& host, Trip trip, int count, std::vector<double>& samples, doubl
         else host.Record(i);
         while (host.answered != i) {
             if (total.elapsed() > 20000) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            WaitForEvents();
         }
         samples.push_back(one.nsecsElapsed() / 1e6);
     }

@@ -24,6 +24,7 @@
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
 #include "careful_peer.h"
+#include "event_wait.h"
 #include "stats.h"
 
 namespace {
@@ -33,7 +34,7 @@ const int kTripsPerSample = 20;
 bool WaitFor(const bool& flag) {
     QElapsedTimer timer;
     timer.start();
-    while (!flag && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!flag && timer.elapsed() < 60000) WaitForEvents();
     return flag;
 }
 
@@ -95,8 +96,6 @@ public:
 class PlainHost {
 public:
     PlainHost() {
-        view.resize(400, 300);
-        view.show();
         channel.registerObject("host", &receiver);
         view.page()->setWebChannel(&channel);
         QWebEngineScript script;
@@ -109,10 +108,7 @@ public:
         script.setInjectionPoint(QWebEngineScript::DocumentCreation);
         script.setWorldId(QWebEngineScript::MainWorld);
         view.page()->scripts().insert(script);
-        bool loaded = false;
-        QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
-        view.load(QUrl("data:text/html,<title>rt</title>"));
-        WaitFor(loaded);
+        careful_peer::ShowAndLoad(view);
     }
     void Run(int n, int first, const std::function<void(const QVariant&)>& done) {
         receiver.done = done;
@@ -138,8 +134,6 @@ public:
 class CarefulHost {
 public:
     CarefulHost() {
-        view.resize(400, 300);
-        view.show();
         view.setPage(page = new QWebEnginePage(CarefulProfile(), &view));
         channel.registerObject("host", &receiver);
         page->setWebChannel(&channel, QWebEngineScript::ApplicationWorld);
@@ -163,10 +157,7 @@ public:
             TripsScript("typedCall(value)");
         page->scripts().insert(careful_peer::DocumentScript("careful-bridge", bridge, QWebEngineScript::ApplicationWorld));
         page->scripts().insert(careful_peer::DocumentScript("careful-api", api, QWebEngineScript::MainWorld));
-        bool loaded = false;
-        QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
-        view.load(QUrl("data:text/html,<title>rt</title>"));
-        WaitFor(loaded);
+        careful_peer::ShowAndLoad(view);
     }
     void Run(int n, int first, const std::function<void(const QVariant&)>& done) {
         receiver.done = done;

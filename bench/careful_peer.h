@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QWebChannel>
@@ -16,6 +17,8 @@
 #include <QWebEngineView>
 
 #include <functional>
+
+#include "event_wait.h"
 
 // What the page's calls reach: call() with the arguments' JSON text.
 class CarefulHostObject : public QObject {
@@ -69,6 +72,22 @@ inline QList<QWebEngineScript> Scripts() {
                                        DocumentScript("careful-channel", channel, QWebEngineScript::ApplicationWorld)};
     }();
     return scripts;
+}
+
+// Shows a Qt host's view as the benchmarks show every host and loads the blank page that its document
+// scripts run in; false when the load never ends.
+inline bool ShowAndLoad(QWebEngineView& view) {
+    view.resize(400, 300);
+    view.show();
+    bool loaded = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
+    view.load(QUrl("data:text/html,<title>rt</title>"));
+    QElapsedTimer timer;
+    timer.start();
+    while (!loaded && timer.elapsed() < 60000) WaitForEvents();
+    QObject::disconnect(connection);
+    return loaded;
 }
 
 }  // namespace careful_peer

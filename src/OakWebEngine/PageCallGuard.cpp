@@ -31,6 +31,10 @@ bool BrowserCallAllowed(const QObject* page, const char* function) {
     return false;
 }
 
+const char* BrowserCallRefusal() {
+    return EngineShutDown() ? "the engine is shut down" : "called off the page's thread";
+}
+
 bool EngineCallAllowed(const char* function) {
     // A shutdown from elsewhere could not close the browsers, and the settings are read on this thread.
     return OnThread(QCoreApplication::instance(), function);

@@ -1,6 +1,5 @@
 #include <OakWebEngine/WebEnginePage.h>
 
-#include "EngineState.h"
 #include "OakLog.h"
 #include "PageCallGuard.h"
 #include "ScriptJson.h"
@@ -99,7 +98,7 @@ void CWebEnginePage::RunJavaScript(const QString& func, const QStringList& param
                                    const std::function<void(const QVariant&)>& callback) {
     CefRefPtr<CScriptResult> answer = new CScriptResult(func, callback);
     if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::RunJavaScript")) {
-        answer->Fail(EngineShutDown() ? "the engine is shut down" : "called off the page's thread");
+        answer->Fail(BrowserCallRefusal());
         return;
     }
     EvaluateScriptCall(d_ptr, ScriptCallText(func, params), answer, [func, params] { LogScriptCall(func, params); });
@@ -109,7 +108,7 @@ void CWebEnginePage::RunJavaScriptWithValues(const QString& func, const QVariant
                                              const std::function<void(bool, const QVariant&, const QString&)>& callback) {
     CefRefPtr<CScriptResult> answer = new CScriptResult(func, CScriptResult::Answer(callback));
     if (!BrowserCallAllowed(this, "OakWebEngine::CWebEnginePage::RunJavaScriptWithValues")) {
-        answer->Fail(EngineShutDown() ? "the engine is shut down" : "called off the page's thread");
+        answer->Fail(BrowserCallRefusal());
         return;
     }
     QString script = func + "(", reason;

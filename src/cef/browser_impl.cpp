@@ -122,7 +122,7 @@ void FrameImpl::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefPro
     const QString name = FromCef(message->GetName());
     const QVariantList args = ToVariantList(message->GetArgumentList());
     std::shared_ptr<BrowserState> state = state_;
-    PostToGui([state, name, args] {
+    auto send = [state, name, args] {
         if (!state->adapter) return;
         if (!state->adapter->HasRenderer()) {
             CEFRT_LOG(4, "CefFrame::SendProcessMessage", "The page's renderer is gone; message %s is not delivered.",
@@ -130,7 +130,11 @@ void FrameImpl::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefPro
             return;
         }
         state->adapter->SendToPage(name, args);
-    });
+    };
+    // As for scripts: the channel is asynchronous already, and a host answering a typed call on the GUI
+    // thread would wait a turn of the event loop for nothing.
+    if (OnGuiThread()) send();
+    else PostToGui(send);
 }
 
 BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client) : state_(std::make_shared<BrowserState>()) {

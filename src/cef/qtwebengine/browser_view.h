@@ -75,6 +75,7 @@ public:
     // The core's half of the browser, which hears its events.
     CefRefPtr<BrowserAdapterClient> client() const { return client_; }
     ScriptCalls* calls() const { return calls_; }
+    PageBridge* bridge() const { return bridge_; }
     // The window that the mouse messages of the view's input name (0: the input widget's own).
     platform::WindowHandle input_window() const { return input_window_ ? input_window_->handle() : 0; }
 
@@ -99,7 +100,8 @@ private:
     bool DeliverBridgeMessage(const QString& header, const QString& args);
     // Gives the client a message from the page's frame `key` (empty: the main frame) at `url`; true when
     // the page hears later that it was taken.
-    bool HandToClient(const QString& key, const QString& url, CefRefPtr<CefProcessMessage> message);
+    bool HandToClient(const QString& key, const QString& url, CefRefPtr<CefProcessMessage> message,
+                      qint64 size);
     void MakeWindows(QWidget* parent);
     void PlaceWindows();
     static QSize AnticipatedSize(const QWidget* parent, const QRect& geometry);

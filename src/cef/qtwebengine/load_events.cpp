@@ -9,6 +9,7 @@
 
 #include "../net_errors.h"
 #include "browser_view.h"
+#include "page_bridge.h"
 #include "page_scripts.h"
 #include "script_calls.h"
 #include "web_page.h"
@@ -71,6 +72,8 @@ void LoadEvents::StartLoad() {
     OakWebPage* page = browser_.page();
     main_load_url_ = page->last_main_request().isEmpty() ? page->requestedUrl() : page->last_main_request();
     browser_.calls()->DocumentStarted();
+    // Word of what the leaving document sent reaches it, not the next.
+    if (PageBridge* bridge = browser_.bridge()) bridge->TellTaken();
     browser_.client()->SubFramesGone();
 #if QT_VERSION_MAJOR < 6
     // Marks the document that is there now, to tell a failed load's own document from it.

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWebChannel>
 #include <QWebEngineScriptCollection>
 
@@ -57,14 +58,31 @@ bool AppendArguments(CefRefPtr<CefListValue> list, const QString& args) {
     return true;
 }
 
+// A message's size as the page counts it (bridge.js, sizeOf).
+qint64 MessageSize(const QString& args) {
+    return args.size() + 256;
+}
+
 }  // namespace
 
-void PageBridge::Taken() {
-    if (taken_++ > 0) return;
-    QTimer::singleShot(0, this, [this] {
-        const int count = std::exchange(taken_, 0);
-        emit taken(count);
-    });
+// The page waits for word only once half its room is spent; until then one word a moment later covers
+// every message taken meanwhile, instead of one message back for each.
+void PageBridge::Taken(qint64 size) {
+    ++taken_;
+    taken_size_ += size;
+    if (taken_ >= kTakeMessages / 2 || taken_size_ >= kTakeSize / 2) TellTaken();
+    else if (!tell_.isActive()) tell_.start(2, this);
+}
+
+void PageBridge::TellTaken() {
+    tell_.stop();
+    taken_size_ = 0;
+    if (const int count = std::exchange(taken_, 0)) emit taken(count);
+}
+
+void PageBridge::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == tell_.timerId()) TellTaken();
+    else QObject::timerEvent(event);
 }
 
 void PageBridge::ReportRefused(qint64 count) {
@@ -100,13 +118,14 @@ void BrowserView::SendToPage(const QString& name, const QVariantList& args) {
 }
 
 void BrowserView::OnBridgeMessage(const QString& header_text, const QString& args) {
-    if (!DeliverBridgeMessage(header_text, args)) bridge_->Taken();
+    if (!DeliverBridgeMessage(header_text, args)) bridge_->Taken(MessageSize(args));
 }
 
-bool BrowserView::HandToClient(const QString& key, const QString& url, CefRefPtr<CefProcessMessage> message) {
+bool BrowserView::HandToClient(const QString& key, const QString& url, CefRefPtr<CefProcessMessage> message,
+                               qint64 size) {
     QPointer<PageBridge> bridge = bridge_;
-    return client_->ProcessMessage(key, url, message, [bridge] {
-        if (bridge) bridge->Taken();
+    return client_->ProcessMessage(key, url, message, [bridge, size] {
+        if (bridge) bridge->Taken(size);
     });
 }
 
@@ -133,7 +152,7 @@ bool BrowserView::DeliverBridgeMessage(const QString& header_text, const QString
         CefRefPtr<CefProcessMessage> process_message = CefProcessMessage::Create(kMessageTypedCall);
         process_message->GetArgumentList()->SetString(0, ToCef(header.value(QLatin1String(kFieldCall)).toString()));
         process_message->GetArgumentList()->SetString(1, ToCef(args));
-        return HandToClient(key, url, process_message);
+        return HandToClient(key, url, process_message, MessageSize(args));
     }
     if (kind == QLatin1String(kKindCall) || kind == QLatin1String(kKindPid)) {
         CefRefPtr<CefProcessMessage> process_message =
@@ -148,7 +167,7 @@ bool BrowserView::DeliverBridgeMessage(const QString& header_text, const QString
                       static_cast<long long>(args.size()));
             return false;
         }
-        return HandToClient(key, url, process_message);
+        return HandToClient(key, url, process_message, MessageSize(args));
     }
     // Frame events come from subframes only: the main frame's come from the engine.
     if (kind != QLatin1String(kKindFrame) || !from_subframe) return false;

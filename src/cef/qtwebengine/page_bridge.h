@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QVariantList>
@@ -13,10 +14,12 @@ class PageBridge : public QObject {
     Q_OBJECT
 public:
     explicit PageBridge(QObject* parent) : QObject(parent) {}
-    // A message the page posted is taken: handled, or for a call, heard by the client and whatever
-    // the client posted to the GUI thread on hearing it run. The page then sends more (a few are told
-    // at once).
-    void Taken();
+    // A message the page posted, of `size` characters as the page counts them, is taken: handled, or
+    // for a call, heard by the client and whatever the client posted to the GUI thread on hearing it
+    // run. The page is told of many at once: when half its room is spent, or a moment later.
+    void Taken(qint64 size);
+    // Tells the page now of every message taken so far: the document that sent them may be leaving.
+    void TellTaken();
     // The page refused `count` calls for want of room; said in the log at most once a second.
     void ReportRefused(qint64 count);
 public slots:
@@ -28,8 +31,13 @@ signals:
     // Host to page: the number of messages taken since the last time.
     void taken(int count);
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
     int taken_ = 0;
+    qint64 taken_size_ = 0;
+    QBasicTimer tell_;
     qint64 refused_ = 0;
     QElapsedTimer last_refusal_line_;
     bool refusal_line_due_ = false;

@@ -40,10 +40,7 @@ constexpr qint64 kChannelArgsLimit = qint64(1) << 25;
 constexpr int kUrlLimit = 2 * 1024 * 1024;
 // The longest frame name passed on.
 constexpr int kFrameNameLimit = 1024;
-// The messages the host takes at a time from a page, and their size in characters (more when one
-// message alone is larger); then the messages held in the page, past which its calls are refused.
-constexpr int kTakeMessages = 32;
-constexpr qint64 kTakeSize = qint64(1) << 23;
+// The messages held in the page, past which its calls are refused.
 constexpr int kHoldMessages = 1 << 17;
 constexpr qint64 kHoldSize = qint64(1) << 27;
 // The address given for a frame whose origin is opaque: whatever it says of itself cannot be checked.

@@ -6,6 +6,11 @@
 
 namespace cefrt {
 
+// The messages the host takes at a time from a page, and their size in characters (more when one
+// message alone is larger): the page sends no more until it hears that some were taken.
+inline constexpr int kTakeMessages = 32;
+inline constexpr qint64 kTakeSize = qint64(1) << 23;
+
 // Run in every frame before the page's scripts: executeCefFunction in the page's world, and the bridge
 // (channel, frame reports) in the application world, where the bridge's channel is.
 QList<QWebEngineScript> BridgeScripts();

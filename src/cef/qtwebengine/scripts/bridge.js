@@ -1,5 +1,5 @@
 // Runs at document creation in every frame, in the application world, where page scripts cannot reach
-// it: the channel to the host, the host's process id and the frame reports live here.
+// it: the channel to the host and the frame reports live here.
 (function () {
     'use strict';
     // @PROTOCOL@
@@ -9,7 +9,6 @@
 
     if (isTop) {
         var bridge = null;
-        var mainProcessId;
         var keys = new WeakMap();  // one key per sending frame: a frame cannot speak for another
         var nextKey = 1;
         var misreported = new WeakSet();  // frames whose false address the host has heard of once
@@ -145,8 +144,7 @@
         new QWebChannel(qt.webChannelTransport, function (channel) {
             bridge = channel.objects.oakBridge;
             bridge.message.connect(function (name, args) {
-                if (name === PROTOCOL.MessagePid) mainProcessId = args[0];
-                else if (name === PROTOCOL.MessageAnswer) answerRoute(args[0], args[1] === true, String(args[2]));
+                if (name === PROTOCOL.MessageAnswer) answerRoute(args[0], args[1] === true, String(args[2]));
             });
             bridge.taken.connect(function (count) {
                 for (; count > 0 && taking.length > 0; --count) takingSize -= taking.shift();
