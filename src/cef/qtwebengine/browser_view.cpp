@@ -8,7 +8,6 @@
 #include "input_messages.h"
 #include "pdf_printer.h"
 #include "profile.h"
-#include "request_interceptor.h"
 #include "script_calls.h"
 #include "web_page.h"
 
@@ -44,7 +43,7 @@ BrowserView::BrowserView(CefRefPtr<BrowserAdapterClient> client, QWidget* parent
     ConnectRendererEvents();
     ConnectPermissionEvents();
     ConnectAuthEvents();
-    if (!inspected_) page_->setUrlRequestInterceptor(new RequestInterceptor(client_, page_));
+    WatchRequests();
     connect(host_, &QObject::destroyed, this, [this] {
         // The parent window went first: the view and page went with it.
         view_ = nullptr;

@@ -68,6 +68,8 @@ public:
     void ShowDevTools(CefRefPtr<BrowserAdapterClient> tools, QWidget* parent, const QRect& geometry,
                       const CefBrowserSettings& settings) override;
     void CloseDevTools() override;
+    // Gives the page its request interceptor while the client watches its requests (request_interceptor.cpp).
+    void WatchRequests();
 
     OakWebPage* page() const { return page_; }
     // The core's half of the browser, which hears its events.
