@@ -164,6 +164,38 @@ TEST_F(Network, ThePagesRequestFunctionBlocksRedirectsAndAddsHeadersBeforeTheSer
     EXPECT_NE(std::find(asked.begin(), asked.end(), "/new.js"), asked.end());
 }
 
+// A function set on a page that has loaded, cleared, set again, or cleared from inside its own call, takes
+// effect from the next request on.
+TEST_F(Network, RequestFunctionsSetAndClearedOnALivePageTakeEffectFromTheNextLoad) {
+    oaktest::HttpServer server;
+    server.Route("/", Html("<p>page</p>"));
+    const auto header = [&] { return server.LastHeader("/", "X-Oak-Client").toStdString(); };
+    const auto tag = [](const char* value) {
+        return [value](CResourceRequest& request) { request.SetHeader("X-Oak-Client", value); };
+    };
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
+    EXPECT_EQ(header(), "");
+    page()->RegisterBeforeResourceLoad(tag("page"));
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
+    EXPECT_EQ(header(), "page");
+    page()->RegisterBeforeResourceLoad(nullptr);
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
+    EXPECT_EQ(header(), "");
+    COakWebEngine::Instance()->RegisterBeforeResourceLoad(tag("engine"));
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
+    EXPECT_EQ(header(), "engine");
+    COakWebEngine::Instance()->RegisterBeforeResourceLoad(nullptr);
+    page()->RegisterBeforeResourceLoad([&](CResourceRequest& request) {
+        if (QUrl(request.GetURL()).path() != "/") return;  // the last page's icon may come first
+        request.SetHeader("X-Oak-Client", "once");
+        page()->RegisterBeforeResourceLoad(nullptr);
+    });
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
+    EXPECT_EQ(header(), "once");
+    ASSERT_TRUE(window_->LoadAndWait(server.Url("/")));
+    EXPECT_EQ(header(), "");
+}
+
 TEST_F(Network, ABlockedNavigationFailsWithBlockedByClient) {
     oaktest::HttpServer server;
     server.Route("/", Html("<p>never</p>"));

@@ -46,8 +46,13 @@ public:
 
     void SetBeforeDownloadCallBack(std::function<void(void*, std::shared_ptr<CCallBackBeforeDownloadInterface>)> callback);
     void SetDownloadUpdatedCallBack(std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> callback);
-    // The owner's request function; GUI thread, where the engine asks about requests too.
-    void SetRequestFunction(RequestFunction function) { request_function = std::move(function); }
+    // The owner's request function; GUI thread, where the engine asks about requests too. The engine
+    // watches the page's requests only while there is one.
+    void SetRequestFunction(RequestFunction function) {
+        const bool watch_changes = bool(function) != bool(request_function);
+        request_function = std::move(function);
+        if (watch_changes) CefRefreshResourceRequestWatch();
+    }
 
     // CefClient
     CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
@@ -102,6 +107,7 @@ public:
                       int active_match_ordinal, bool final_update) override;
 
     // CefRequestHandler: the owner's request function sees the page's requests (ClientHandlerNetwork.cpp).
+    bool WatchesResourceRequests() override { return bool(request_function); }
     CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(CefRefPtr<CefBrowser> browser,
                                                                    CefRefPtr<CefFrame> frame,
                                                                    CefRefPtr<CefRequest> request, bool is_navigation,

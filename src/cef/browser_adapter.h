@@ -106,6 +106,9 @@ void SetCookie(const QUrl& url, const CefCookie& cookie, std::function<void()> d
 void DeleteCookie(const CefCookie& cookie);
 void DeleteAllCookies();
 void SetCookieObserver(std::function<void(const CefCookie& cookie, bool removed)> observer);
+// Gives the profile and each page a request interceptor while someone watches their requests, and takes
+// it away when nobody does (Qt WebEngine charges every request of a watched page); GUI thread.
+void UpdateRequestWatch();
 
 }  // namespace engine
 

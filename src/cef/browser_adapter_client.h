@@ -82,6 +82,8 @@ public:
     virtual void AuthenticationRequired(uint64_t challenge_id, const AuthChallenge& challenge) = 0;
     // The client's resource request handler, at once; false: the request is to be blocked.
     virtual bool BeforeResourceLoad(CefRefPtr<RequestImpl> request, const QString& initiator) = 0;
+    // Whether the client watches the browser's requests (BeforeResourceLoad is worth asking).
+    virtual bool WatchesRequests() = 0;
     virtual void BeforeDownload(CefRefPtr<CefDownloadItem> item, const CefString& suggested_name,
                                 CefRefPtr<CefBeforeDownloadCallback> callback) = 0;
     virtual void DownloadUpdated(CefRefPtr<CefDownloadItem> item, CefRefPtr<CefDownloadItemCallback> callback) = 0;

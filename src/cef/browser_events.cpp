@@ -57,6 +57,7 @@ public:
     void CertificateError(uint64_t error_id, int error_code, const QString& url, const QString& subject) override;
     void AuthenticationRequired(uint64_t challenge_id, const AuthChallenge& challenge) override;
     bool BeforeResourceLoad(CefRefPtr<RequestImpl> request, const QString& initiator) override;
+    bool WatchesRequests() override;
     void BeforeDownload(CefRefPtr<CefDownloadItem> item, const CefString& suggested_name,
                         CefRefPtr<CefBeforeDownloadCallback> callback) override;
     void DownloadUpdated(CefRefPtr<CefDownloadItem> item, CefRefPtr<CefDownloadItemCallback> callback) override;
@@ -324,6 +325,10 @@ void BrowserEvents::AuthenticationRequired(uint64_t challenge_id, const AuthChal
 
 bool BrowserEvents::BeforeResourceLoad(CefRefPtr<RequestImpl> request, const QString& initiator) {
     return cefrt::BeforeResourceLoad(browser_, request, initiator);
+}
+
+bool BrowserEvents::WatchesRequests() {
+    return WatchesResourceRequests(browser_);
 }
 
 void BrowserEvents::BeforeDownload(CefRefPtr<CefDownloadItem> item, const CefString& suggested_name,

@@ -2,6 +2,7 @@
 
 #include <OakBase/VrexFormatLog.h>
 
+#include "browser_adapter.h"
 #include "browser_impl.h"
 #include "cef_qstring.h"
 #include "runtime.h"
@@ -75,9 +76,22 @@ bool BeforeResourceLoad(CefRefPtr<RequestImpl> request, const QString& initiator
     return BeforeResourceLoad(nullptr, std::move(request), initiator);
 }
 
+bool WatchesResourceRequests(CefRefPtr<BrowserImpl> browser) {
+    CefRefPtr<CefClient> client = browser ? browser->GetClient() : nullptr;
+    CefRefPtr<CefRequestHandler> requests = client ? client->GetRequestHandler() : nullptr;
+    return requests && requests->WatchesResourceRequests();
+}
+
+bool GlobalContextWatchesRequests() {
+    return CefRequestContext::GetGlobalContext()->GetHandler() != nullptr;
+}
+
 void RequestContextImpl::SetHandler(CefRefPtr<CefRequestContextHandler> handler) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    handler_ = std::move(handler);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        handler_ = std::move(handler);
+    }
+    CefRefreshResourceRequestWatch();
 }
 
 CefRefPtr<CefRequestContextHandler> RequestContextImpl::GetHandler() {
@@ -95,6 +109,11 @@ CefRefPtr<CefRequestContext> CefRequestContext::GetGlobalContext() {
         return made;
     }();
     return context;
+}
+
+void CefRefreshResourceRequestWatch() {
+    if (cefrt::OnGuiThread()) cefrt::engine::UpdateRequestWatch();
+    else cefrt::PostToGui(cefrt::engine::UpdateRequestWatch);
 }
 
 CefRefPtr<CefRequest> CefRequest::Create() {

@@ -44,6 +44,10 @@ public:
 bool BeforeResourceLoad(CefRefPtr<BrowserImpl> browser, CefRefPtr<RequestImpl> request, const QString& initiator);
 // The global context's alone.
 bool BeforeResourceLoad(CefRefPtr<RequestImpl> request, const QString& initiator);
+// Whether `browser`'s client watches its requests; GUI thread.
+bool WatchesResourceRequests(CefRefPtr<BrowserImpl> browser);
+// Whether the global context has a handler; any thread.
+bool GlobalContextWatchesRequests();
 
 class RequestContextImpl : public CefRequestContext {
 public:

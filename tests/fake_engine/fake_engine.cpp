@@ -110,5 +110,6 @@ void SetCookie(const QUrl&, const CefCookie&, std::function<void()> done) { done
 void DeleteCookie(const CefCookie&) {}
 void DeleteAllCookies() {}
 void SetCookieObserver(std::function<void(const CefCookie&, bool)>) {}
+void UpdateRequestWatch() {}
 
 }  // namespace cefrt::engine

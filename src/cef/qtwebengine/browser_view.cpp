@@ -18,7 +18,6 @@
 #include "permission_requests.h"
 #include "profile.h"
 #include "renderer_watch.h"
-#include "request_interceptor.h"
 #include "script_calls.h"
 #include "web_page.h"
 
@@ -60,7 +59,7 @@ BrowserView::BrowserView(CefRefPtr<BrowserAdapterClient> client, QWidget* parent
     permissions_ = std::make_unique<PermissionRequests>(*this);
     certificates_ = std::make_unique<CertificateErrors>(*this);
     auth_ = std::make_unique<AuthChallenges>(*this);
-    if (!inspected_) page_->setUrlRequestInterceptor(new RequestInterceptor(client_, page_));
+    WatchRequests();
     connect(host_, &QObject::destroyed, this, [this] {
         // The parent window went first: the view and page went with it.
         view_ = nullptr;

@@ -68,6 +68,8 @@ public:
     void ShowDevTools(CefRefPtr<BrowserAdapterClient> tools, QWidget* parent, const QRect& geometry,
                       const CefBrowserSettings& settings) override;
     void CloseDevTools() override;
+    // Gives the page its request interceptor while the client watches its requests (request_interceptor.cpp).
+    void WatchRequests();
 
     // Null once the browser has let them go (closed, or its parent window went first).
     OakWebPage* page() const { return page_; }

@@ -46,7 +46,7 @@ QWebEngineProfile* Engine::Profile() {
     // Qt lets file pages read every file unless told otherwise; Chromium does not.
     profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, runtime.file_access_from_files);
     new DownloadManager(profile);  // owned by the profile
-    profile->setUrlRequestInterceptor(new RequestInterceptor(nullptr, profile));
+    WatchProfileRequests(profile);
     cookies = new CookieJar(profile->cookieStore());
     InstallSchemeHandlers(profile);
     return profile;

@@ -4,6 +4,8 @@
 
 #include "../browser_adapter_client.h"
 
+class QWebEngineProfile;
+
 namespace cefrt {
 
 // Hands each request to the resource request handlers before it starts: the profile's instance to the
@@ -18,5 +20,8 @@ public:
 private:
     CefRefPtr<BrowserAdapterClient> browser_;
 };
+
+// Gives `profile` its interceptor while the global context has a handler, and takes it away otherwise.
+void WatchProfileRequests(QWebEngineProfile* profile);
 
 }  // namespace cefrt

@@ -235,6 +235,10 @@ public:
                                                                            bool& /*disable_default_handling*/) {
         return nullptr;
     }
+    // Beyond CEF's API: whether GetResourceRequestHandler is asked about this browser's requests; GUI
+    // thread. Qt WebEngine charges every request of a page whose requests are watched, so a client that
+    // watches none answers false, and calls CefRefreshResourceRequestWatch() when its answer changes.
+    virtual bool WatchesResourceRequests() { return true; }
     // A server (or, with `isProxy`, the proxy `host`) asks for credentials; UI thread. True: the handler
     // answers through `callback`, now or later, while the GUI thread waits in a nested event loop (Qt WebEngine
     // takes the answer only inside its signal, and runs no engine work meanwhile); false: the challenge is

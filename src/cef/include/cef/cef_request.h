@@ -69,6 +69,11 @@ public:
     }
 };
 
+// Beyond CEF's API: asks every browser again whether its client watches its requests
+// (CefRequestHandler::WatchesResourceRequests); any thread, at once on the GUI thread, else posted there.
+// CefRequestContext::SetHandler does the same for the global context.
+void CefRefreshResourceRequestWatch();
+
 // Requests of every browser, and of none (service workers).
 class CefRequestContextHandler : public virtual CefBaseRefCounted {
 public:
