@@ -51,7 +51,7 @@ void CWebDevToolDialog::OnSetCefBrowser(void* ptr_cefBroser) {
 
 // Reloading tools whose renderer ended leaves them blank on Qt 5: fresh tools replace them, in the same
 // dialog. The inspected page is not concerned.
-void CWebDevToolDialog::RestartDevToolsBrowser(void*, int status) {
+void CWebDevToolDialog::RestartDevToolsBrowser(int status) {
     // A renderer that cannot start would fail again at once.
     if (!inspected_browser || !isVisible() || status == TS_LAUNCH_FAILED) return;
     inspected_browser->GetHost()->CloseDevTools();

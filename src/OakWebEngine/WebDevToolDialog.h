@@ -31,7 +31,7 @@ protected:
 
 private:
     // The tools' own renderer ended: new tools in the same dialog.
-    void RestartDevToolsBrowser(void* ptr_cefBrowser, int status);
+    void RestartDevToolsBrowser(int status);
 
     CefRefPtr<CefBrowser> inspected_browser;
     CefRefPtr<CClientHandler> dev_tools_client;
