@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTcpServer>
 #include <QTest>
@@ -207,11 +208,13 @@ TEST_F(MainFrameTrust, PopupsWithoutAClickOrToADocumentNoPageMayOpenAreRefused) 
     const QByteArray opener =
         "<script>function tryOpen(target) {"
         "  var w = open(target);"
+        "  window.written = w;"
         "  if (w && target === '') try {"
         "    w.document.write('<script>setInterval(function () { opener.executeCefFunction(\"alive\") }, 20)</' + 'script>');"
         "  } catch (e) { }"
         "  if (window === top) executeCefFunction('tried'); else parent.postMessage({tried: 1}, '*');"
         "}"
+        "function writtenClosed() { return !window.written || window.written.closed; }"
         "window.addEventListener('message', function (e) {"
         "  if (e.data && 'open' in e.data) tryOpen(e.data.open);"
         "  if (e.data && e.data.tried) executeCefFunction('tried');"
@@ -263,10 +266,18 @@ TEST_F(MainFrameTrust, PopupsWithoutAClickOrToADocumentNoPageMayOpenAreRefused) 
             page->RunJavaScript("post", {how, c.target});
         }
         ASSERT_TRUE(oaktest::WaitUntil([&] { return watch->Called("tried"); }));
+        // Chromium makes a blank window, which the opener may write into, before the engine hears of it;
+        // what it wrote may run until the refusal closes the window (it is the opener's own origin).
+        auto closed = std::make_shared<bool>(false);
+        ASSERT_TRUE(oaktest::WaitUntil([&] {
+            page->RunJavaScript("writtenClosed", {}, [closed](const QVariant& value) { *closed = *closed || value.toBool(); });
+            return oaktest::RoundTrip(page) && *closed;
+        }));
+        const int alive_before = watch->calls.filter(QRegularExpression("^alive ")).size();
         oaktest::Spin(1000);  // a refused window leaves no trace: look a while for one that opened
         EXPECT_TRUE(watch->loads.isEmpty()) << watch->loads.join('\n').toStdString();
         EXPECT_FALSE(watch->Called("evil"));
-        EXPECT_FALSE(watch->Called("alive"));
+        EXPECT_EQ(watch->calls.filter(QRegularExpression("^alive ")).size(), alive_before);
         QString current;
         page->GetCurrentURL(current);
         EXPECT_EQ(current, top);
