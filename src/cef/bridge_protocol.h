@@ -5,8 +5,9 @@
 //
 // Main world -> application world, in each frame: a DOM event named EventCall whose detail is the JSON
 // text of the tagged arguments, [[tag, value], ...]. Subframe -> top frame: window.postMessage of an
-// object {Relay: message}. Application world of the top frame -> host: PageBridge::post(header, args),
-// header being the JSON text of an object with the Field* keys, args the arguments' JSON text untouched.
+// object {Relay: message}. Application world of the top frame -> host: a write of [header, args] to
+// PageBridge's property `posted` (the channel replies to no write), header being the JSON text of an
+// object with the Field* keys, args the arguments' JSON text untouched.
 // Typed calls (callCefFunction): at document creation the application world hands its page world a
 // node that no page script can reach (EventHello asks for it, EventPort carries it as relatedTarget);
 // a call is an EventTypedCall on that node whose detail is "<id> <JSON of [name, ...args]>", its answer

@@ -2,6 +2,7 @@
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QObject>
 #include <QVariantList>
 #include <QString>
@@ -12,6 +13,11 @@ namespace cefrt {
 // frame (see scripts/bridge.js and bridge_protocol.h).
 class PageBridge : public QObject {
     Q_OBJECT
+    // The page's messages come as writes of [header, args]: unlike a method call, a property write gets
+    // no reply, which would go out first and hold up the host's answer to a call in the page. It reads
+    // empty (Qt takes no property without a reader) and is never notified (the channel only warns of
+    // a property without a notify signal).
+    Q_PROPERTY(QJsonArray posted READ posted WRITE post NOTIFY postedChanged)
 public:
     explicit PageBridge(QObject* parent) : QObject(parent) {}
     // A message the page posted, of `size` characters as the page counts them, is taken: handled, or
@@ -22,9 +28,10 @@ public:
     void TellTaken();
     // The page refused `count` calls for want of room; said in the log at most once a second.
     void ReportRefused(qint64 count);
-public slots:
-    void post(const QString& header, const QString& args) { emit received(header, args); }
+    QJsonArray posted() const { return {}; }
+    void post(const QJsonArray& message) { emit received(message.at(0).toString(), message.at(1).toString()); }
 signals:
+    void postedChanged();
     void received(const QString& header, const QString& args);
     // Host to page: a process message for the page's script side.
     void message(const QString& name, const QVariantList& args);

@@ -6,6 +6,7 @@
 
 #include "../bridge_protocol.h"
 #include "cefrt/script_bounds.h"
+#include "page_bridge.h"
 #include "script_value.h"
 
 namespace cefrt {
@@ -54,7 +55,7 @@ QString ProtocolDeclaration() {
 #undef CEFRT_BRIDGE_JS_NAME
     return QStringLiteral("var PROTOCOL = %1; var ARGS_LIMIT = %2; var URL_LIMIT = %3; var NAME_LIMIT = %4; "
                           "var OPAQUE_FRAME_URL = '%5'; var TAKE_MESSAGES = %6; var TAKE_SIZE = %7; "
-                          "var HOLD_MESSAGES = %8; var HOLD_SIZE = %9;")
+                          "var HOLD_MESSAGES = %8; var HOLD_SIZE = %9; var POST_PROPERTY = %10;")
         .arg(QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)))
         .arg(kChannelArgsLimit)
         .arg(kUrlLimit)
@@ -63,7 +64,9 @@ QString ProtocolDeclaration() {
         .arg(kTakeMessages)
         .arg(kTakeSize)
         .arg(kHoldMessages)
-        .arg(kHoldSize);
+        .arg(kHoldSize)
+        // The index the channel knows the property by: its index in the bridge's meta-object.
+        .arg(PageBridge::staticMetaObject.indexOfProperty("posted"));
 }
 
 QWebEngineScript DocumentScript(const QString& name, const QString& source, quint32 world) {

@@ -8,6 +8,7 @@
     var listen = [];  // [target, type, listener]: added again when document.open() erases them
 
     if (isTop) {
+        var channel = null;
         var bridge = null;
         var keys = new WeakMap();  // one key per sending frame: a frame cannot speak for another
         var nextKey = 1;
@@ -40,7 +41,9 @@
                 }
                 taking.push(size);
                 takingSize += size;
-                bridge.post(JSON.stringify(entry[0]), entry[1]);
+                // Written as the channel's own property setter does, but kept out of its property cache.
+                channel.exec({ type: QWebChannelMessageTypes.setProperty, object: bridge.__id__,
+                               property: POST_PROPERTY, value: [JSON.stringify(entry[0]), entry[1]] });
             }
         };
         // False when the call is refused for want of room.
@@ -141,7 +144,8 @@
             else sendHost(header, kind === PROTOCOL.KindCall ? args : '[]');
         }, true]);
         // @QWEBCHANNEL@
-        new QWebChannel(qt.webChannelTransport, function (channel) {
+        new QWebChannel(qt.webChannelTransport, function (ready) {
+            channel = ready;
             bridge = channel.objects.oakBridge;
             bridge.message.connect(function (name, args) {
                 if (name === PROTOCOL.MessageAnswer) answerRoute(args[0], args[1] === true, String(args[2]));
