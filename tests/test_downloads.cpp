@@ -311,18 +311,28 @@ TEST_F(Downloads, PauseHoldsTheBytesAndResumeFinishes) {
 // Chromium resumes a broken connection where the server allows it; the host decided once, for all of it.
 TEST_F(Downloads, AResetConnectionResumesIntoTheFirstPath) {
     const QByteArray body = RandomBytes(4 << 20);
-    oaktest::HttpServer server;
-    ServeCut(server, body, 1 << 20, End::Reset, true);
-    DownloadHost host(page(), [this](int call) { return Target(QStringLiteral("resumed-%1.bin").arg(call)); });
-    ASSERT_TRUE(page()->Load(server.Url("/file")));
-    ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 60000));
-
-    EXPECT_GE(server.Hits("/file"), 2);
-    EXPECT_EQ(host.Decisions(), 1);
-    EXPECT_TRUE(host.Reports().back().complete);
-    EXPECT_EQ(host.Reports().back().full_path, Target("resumed-1.bin"));
-    EXPECT_EQ(FileSha256(Target("resumed-1.bin")), Sha256(body));
-    EXPECT_FALSE(QFile::exists(Target("resumed-2.bin")));
+    // Whether Chromium reads the reset as a broken connection or as the body's end depends on which of its
+    // calls meets the socket's error first; only a broken one resumes, so a few tries make one.
+    for (int attempt = 1;; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        oaktest::HttpServer server;
+        ServeCut(server, body, 1 << 20, End::Reset, true);
+        DownloadHost host(page(), [this](int call) { return Target(QStringLiteral("resumed-%1.bin").arg(call)); });
+        ASSERT_TRUE(page()->Load(server.Url("/file")));
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return host.Ended(); }, 60000));
+        EXPECT_EQ(host.Decisions(), 1);
+        if (server.Hits("/file") < 2 && attempt < 5) {
+            EXPECT_FALSE(host.Reports().back().complete);
+            QFile::remove(Target("resumed-1.bin"));
+            continue;
+        }
+        EXPECT_GE(server.Hits("/file"), 2);
+        EXPECT_TRUE(host.Reports().back().complete);
+        EXPECT_EQ(host.Reports().back().full_path, Target("resumed-1.bin"));
+        EXPECT_EQ(FileSha256(Target("resumed-1.bin")), Sha256(body));
+        EXPECT_FALSE(QFile::exists(Target("resumed-2.bin")));
+        break;
+    }
 }
 
 // Fewer bytes than the server declared is not the file: the download fails and leaves nothing.
