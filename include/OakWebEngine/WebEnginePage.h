@@ -603,11 +603,12 @@ public:
     /**
      * @brief Measures the CPU share of the engine's subprocesses; blocks about 50 ms per subprocess.
      *
-     * Finds every process whose executable is named "OakWebEngineProcess" (on the whole machine,
-     * another host's too), samples each for 50 ms one after the other, and adds their shares. The
-     * engine runs a few such processes (two zygotes and the renderers), so a call typically blocks for
-     * 150 to 300 ms: call it on a worker thread. It uses no page state and may be called from any
-     * thread.
+     * Finds the processes whose executable is named "OakWebEngineProcess" among this host's own
+     * descendants (another application's processes of that name are not counted; with another name
+     * given to SetRenderProcessName(), none is found), samples each for 50 ms one after the other, and
+     * adds their shares. The engine runs a few such processes (two zygotes and the renderers), so a
+     * call typically blocks for 150 to 300 ms: call it on a worker thread. It uses no page state and
+     * may be called from any thread.
      * @param[out] cpu the sum of the processes' shares, in percent of the whole machine (all processors
      *     together are 100), each rounded to the nearest whole percent. Unchanged when no such process
      *     runs, so set it before the call.
@@ -617,9 +618,9 @@ public:
     /**
      * @brief Reads the memory of the engine's subprocesses and the machine's physical memory.
      *
-     * Reads /proc at once, without sampling. Counts every process named "OakWebEngineProcess" as
-     * GetOakWebEngineProcessCpuInfo() does; a process this user may not inspect adds nothing. May be
-     * called from any thread.
+     * Reads /proc at once, without sampling. Counts the processes GetOakWebEngineProcessCpuInfo()
+     * counts, this host's own "OakWebEngineProcess" descendants; a process this user may not inspect
+     * adds nothing. May be called from any thread.
      * @param[out] used the processes' private memory, resident and swapped, in KiB (1024 bytes).
      * @param[out] total the machine's physical memory in KiB.
      * @note Both outputs stay unchanged when no such process runs, so set them before the call.
