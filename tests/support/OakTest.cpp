@@ -11,7 +11,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <OakBase/VrexFormatLog.h>
@@ -65,11 +71,37 @@ bool OnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-// Its display number comes back through -displayfd.
-pid_t StartXvfb(const char* screen) {
+namespace {
+
+// Xvfb writes the number and its newline apart, and dies when the newline finds the pipe closed: the
+// whole line is read before the pipe closes. Empty when the server wrote none.
+std::string ReadLine(int fd) {
+    std::string line;
+    char c = 0;
+    for (;;) {
+        const ssize_t n = read(fd, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {};
+        if (c == '\n') return line;
+        line += c;
+    }
+}
+
+bool IsDisplayNumber(const std::string& text) {
+    return !text.empty() && text.size() < 8 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One Xvfb on the first display it finds free, which it names through -displayfd; -1 when it named none.
+pid_t StartOneXvfb(const char* screen, std::string& number) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
     if (pid == 0) {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
@@ -77,12 +109,31 @@ pid_t StartXvfb(const char* screen) {
         _exit(127);
     }
     close(fds[1]);
-    char number[16] = {};
-    const ssize_t n = read(fds[0], number, sizeof(number) - 1);
+    number = ReadLine(fds[0]);
     close(fds[0]);
-    if (n <= 0) return -1;
-    setenv("DISPLAY", (":" + std::string(number).substr(0, std::string(number).find('\n'))).c_str(), 1);
-    return pid;
+    if (IsDisplayNumber(number)) return pid;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+}  // namespace
+
+pid_t StartXvfb(const char* screen) {
+    // The display this process was started on is not the screen the test asked for.
+    unsetenv("DISPLAY");
+    const int attempts = 5;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        std::string number;
+        const pid_t pid = StartOneXvfb(screen, number);
+        if (pid > 0) {
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+            return pid;
+        }
+        std::fprintf(stderr, "Xvfb with screen %s named no display (attempt %d of %d).\n", screen, attempt, attempts);
+    }
+    std::fprintf(stderr, "No Xvfb of this test's own started; the test does not run on any other display.\n");
+    return -1;
 }
 
 LogCapture::LogCapture() {

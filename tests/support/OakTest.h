@@ -147,8 +147,10 @@ bool IsRoot();
 // True when Qt's windows are on an X server, where xdotool can drive them.
 bool OnX11();
 
-// Starts an Xvfb of its own with the given screen ("3840x2160x24") and points DISPLAY at it; its pid,
-// or -1 when it did not start. Call before the QApplication exists; the caller ends it.
+// Starts an Xvfb of its own with the given screen ("3840x2160x24") and points DISPLAY at it; its pid.
+// A server that names no display is tried again, a few times; then -1, with the reason on stderr and
+// DISPLAY unset, never left at the display this process was started on. Call before the QApplication
+// exists; the caller ends it.
 pid_t StartXvfb(const char* screen);
 
 }  // namespace oaktest
