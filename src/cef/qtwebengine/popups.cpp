@@ -30,8 +30,8 @@ QWebEnginePage* OakWebPage::createWindow(WebWindowType type) {
     }
     auto* catcher = new PopupCatcher(owner_, disposition, this);
     // The renderer that opened the window sent the window's first navigation before it answers this: a
-    // window without one (an empty URL, about:blank, or one Chromium refused to navigate) goes then,
-    // before anything the opener wrote into it can run.
+    // window without one (an empty URL, about:blank, or one Chromium refused to navigate) goes then.
+    // A script the opener wrote into it may have run meanwhile, in the opener's own origin.
     QPointer<PopupCatcher> pending(catcher);
     runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld, [pending](const QVariant&) {
         if (pending) pending->Navigated(QUrl());
