@@ -107,6 +107,14 @@ public:
     // Beyond CEF's API: evaluates the expression `code` in the frame's page world and answers `callback`.
     // A call made while the main frame loads, or after a LoadURL, runs once that document has loaded.
     virtual void EvaluateJavaScript(const CefString& code, CefRefPtr<CefEvaluateCallback> callback) = 0;
+    // To PID_RENDERER only, through any frame: the message, copied at the call, goes to the bridge of the
+    // document the main frame shows when the message is handed over. On the GUI thread it is handed over
+    // within the call; from another thread it is posted to the GUI thread and handed over there, in the
+    // order posted. So one thread's messages arrive in the order sent, and a message sent after another
+    // thread's send has returned arrives after that one, except that a send on the GUI thread overtakes
+    // messages other threads sent that are still waiting for the GUI thread. Sends from two threads at
+    // the same time arrive in either order. A document whose bridge is not up yet, or that was replaced,
+    // misses it; with no renderer the message is refused (a level-4 line).
     virtual void SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) = 0;
 };
 
