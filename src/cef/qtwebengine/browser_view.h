@@ -37,7 +37,8 @@ class ScriptCalls;
 // and display events (LoadEvents), input and the context menu (PageInput), find (FindHelper), zoom
 // (PageZoom), the renderer process (RendererWatch), permission requests (PermissionRequests),
 // certificate errors (CertificateErrors), authentication (AuthChallenges); script calls with a result
-// are ScriptCalls', printing PdfPrinter's; the page bridge is set up in page_bridge.cpp.
+// are ScriptCalls', printing PdfPrinter's; the view sets up the page bridge and delivers what it
+// carries in browser_view_bridge.cpp.
 class BrowserView : public QObject, public BrowserAdapter {
     Q_OBJECT
 public:

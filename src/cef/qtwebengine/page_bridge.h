@@ -9,6 +9,9 @@
 
 namespace cefrt {
 
+// The function named by the log lines about what the page's bridge sent.
+inline constexpr char kBridgeReceived[] = "cefrt::BrowserView::OnBridgeMessage";
+
 // The receiving end of the bridge's channel, reachable only from the application world of the top
 // frame (see scripts/bridge.js and bridge_protocol.h).
 class PageBridge : public QObject {
