@@ -5,7 +5,9 @@
 // careful peer's. Each side keeps one page and loads it again with a new query, so that every file is
 // fetched afresh; runs take turns, the order rotating each round. The A/A row is ours against ours.
 // The host processor time counts every thread: the GUI thread, where requests start, and Qt's IO thread,
-// where bodies are read, among them.
+// where bodies are read, among them; the GUI thread's is given alone too, and so is that of the host with
+// its renderers and every other process under it. Each figure has paired ratios (one round's loads) and
+// an A/A row.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
@@ -154,13 +158,18 @@ int main(int argc, char** argv) {
                 const int kind = (i + k) % count;
                 samples[kind].Add(kinds[kind]());
             }
-        PrintLowerIsBetter("200 files by folder mapping, load (ms)", "%.1f", samples[0].elapsed_ms,
-                           samples[2].elapsed_ms, samples[3].elapsed_ms);
-        PrintSameAgainstSame("200 files by folder mapping, load (ms)", "%.1f", Median(samples[0].elapsed_ms),
-                             Median(samples[1].elapsed_ms),
-                             PairedRatios(PairRatios(samples[0].elapsed_ms, samples[1].elapsed_ms)));
-        PrintLowerIsBetter("200 files by folder mapping, host processor time (ms)", "%.1f", samples[0].processor_ms,
-                           samples[2].processor_ms, samples[3].processor_ms);
+        const auto print = [&](const std::string& figure, std::vector<double> LoadSamples::*of) {
+            const std::vector<double>&ours = samples[0].*of, &again = samples[1].*of, &plain = samples[2].*of,
+                                     &careful = samples[3].*of;
+            PrintLowerIsBetter(figure, "%.1f", ours, plain, careful);
+            PrintPaired(figure, PairedRatios(PairRatios(ours, plain)), PairedRatios(PairRatios(ours, careful)),
+                        PairedRatios(PairRatios(careful, plain)));
+            PrintSameAgainstSame(figure, "%.1f", Median(ours), Median(again), PairedRatios(PairRatios(ours, again)));
+        };
+        print("200 files by folder mapping, load (ms)", &LoadSamples::elapsed_ms);
+        print("200 files by folder mapping, host processor time (ms)", &LoadSamples::processor_ms);
+        print("200 files by folder mapping, GUI thread processor time (ms)", &LoadSamples::gui_ms);
+        print("200 files by folder mapping, host and children processor time (ms)", &LoadSamples::tree_ms);
     }
     engine->UninitImp();
     return 0;

@@ -1,5 +1,6 @@
-// A span's wall-clock time and the host process's processor time over it (every thread: the GUI thread,
-// the engine's own, Chromium's browser threads and its in-process GPU thread).
+// A span's wall-clock time and processor time over it: the host process's (every thread: the GUI thread,
+// the engine's own, Chromium's browser threads and its in-process GPU thread), the GUI thread's alone, and
+// that of the host with every process under it (renderers among them).
 #pragma once
 
 #include <QElapsedTimer>
@@ -8,6 +9,8 @@
 
 #include <ctime>
 #include <vector>
+
+#include "thread_times.h"
 
 inline double ProcessorMs() {
     timespec now{};
@@ -18,15 +21,19 @@ inline double ProcessorMs() {
 struct Load {
     double elapsed_ms;
     double processor_ms;
+    double gui_ms;
+    double tree_ms;
 };
 
-// The two figures of many loads.
+// The figures of many loads.
 struct LoadSamples {
     void Add(const Load& load) {
         elapsed_ms.push_back(load.elapsed_ms);
         processor_ms.push_back(load.processor_ms);
+        gui_ms.push_back(load.gui_ms);
+        tree_ms.push_back(load.tree_ms);
     }
-    std::vector<double> elapsed_ms, processor_ms;
+    std::vector<double> elapsed_ms, processor_ms, gui_ms, tree_ms;
 };
 
 // Runs the event loop until `done` is set or 20 s pass.
@@ -37,9 +44,14 @@ inline Load TimeUntilDone(bool& done, Start start) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] { if (done || timer.elapsed() > 20000) loop.quit(); });
     poll.start(0);
+    const double tree = ProcessTreeMs();
+    const double gui = GuiThreadMs();
     const double processor = ProcessorMs();
     timer.start();
     start();
     loop.exec();
-    return {timer.nsecsElapsed() / 1e6, ProcessorMs() - processor};
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    const double processor_spent = ProcessorMs() - processor;
+    const double gui_spent = GuiThreadMs() - gui;
+    return {elapsed, processor_spent, gui_spent, ProcessTreeMs() - tree};
 }

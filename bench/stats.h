@@ -104,3 +104,13 @@ inline std::vector<double> PairRatios(const std::vector<double>& a, const std::v
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
     return ratios;
 }
+
+// "pair", figure, then for ours / bare, ours / careful and careful / bare the median of paired ratios and
+// its interval: samples taken in the same round, so that what drifts over the run drifts out.
+inline void PrintPaired(const std::string& figure, const PairedRatio& ours_bare, const PairedRatio& ours_careful,
+                        const PairedRatio& careful_bare) {
+    std::printf("pair\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", figure.c_str(), ours_bare.median,
+                ours_bare.low, ours_bare.high, ours_careful.median, ours_careful.low, ours_careful.high,
+                careful_bare.median, careful_bare.low, careful_bare.high);
+    std::fflush(stdout);
+}

@@ -3,6 +3,8 @@
 # the median of each figure and each ratio over the passes, the range of the ratio against careful, and
 # the widest spread. "aa" lines (figure, A, A', the ratio and its interval): the median figures and
 # ratio, the ratio's range over the passes, and the widest interval. -v table=aa prints the second table.
+# "pair" lines (figure, then ours/bare, ours/careful and careful/bare as paired ratios, each with its
+# interval): the median ratios and their range over the passes; -v table=pair prints them.
 BEGIN { FS = "\t"; OFS = "\t" }
 
 function median(list,    values, n, i, j, v) {
@@ -50,7 +52,24 @@ $1 == "aa" {
     for (i = 3; i <= 7; ++i) add(same_field, f SUBSEP i, $i)
 }
 
+$1 == "pair" {
+    f = $2
+    if (!(f in paired)) pair_order[++pair_figures] = f
+    paired[f] = 1
+    for (i = 3; i <= 11; ++i) add(pair_field, f SUBSEP i, $i)
+}
+
 END {
+    if (table == "pair") {
+        print "paired ratios (one round's samples)", "ours/bare", "over passes", "ours/careful", "over passes",
+              "careful/bare", "over passes"
+        for (k = 1; k <= pair_figures; ++k) {
+            f = pair_order[k]
+            print f, median(pair_field[f, 3]), range(pair_field[f, 3]), median(pair_field[f, 6]),
+                  range(pair_field[f, 6]), median(pair_field[f, 9]), range(pair_field[f, 9])
+        }
+        exit
+    }
     if (table == "aa") {
         print "A/A: ours against ours", "A", "A'", "A/A'", "over passes", "95% interval (widest)"
         for (k = 1; k <= same_figures; ++k) {

@@ -61,6 +61,7 @@
             }
             held.push(entry);
             heldSize += sizeOf(entry);
+            if (!opened) openChannel();
             pump();
             return true;
         };
@@ -144,18 +145,24 @@
             else sendHost(header, kind === PROTOCOL.KindCall ? args : '[]');
         }, true]);
         // @QWEBCHANNEL@
-        new QWebChannel(qt.webChannelTransport, function (ready) {
-            channel = ready;
-            bridge = channel.objects.oakBridge;
-            bridge.message.connect(function (name, args) {
-                if (name === PROTOCOL.MessageAnswer) answerRoute(args[0], args[1] === true, String(args[2]));
-            });
-            bridge.taken.connect(function (count) {
-                for (; count > 0 && taking.length > 0; --count) takingSize -= taking.shift();
+        // The channel opens with the document's first message: the host only ever answers the page, and
+        // a document that never calls costs the host no channel of its own.
+        var opened = false;
+        var openChannel = function () {
+            opened = true;
+            new QWebChannel(qt.webChannelTransport, function (ready) {
+                channel = ready;
+                bridge = channel.objects.oakBridge;
+                bridge.message.connect(function (name, args) {
+                    if (name === PROTOCOL.MessageAnswer) answerRoute(args[0], args[1] === true, String(args[2]));
+                });
+                bridge.taken.connect(function (count) {
+                    for (; count > 0 && taking.length > 0; --count) takingSize -= taking.shift();
+                    pump();
+                });
                 pump();
             });
-            pump();
-        });
+        };
     } else {
         sendHost = function (header, args) {
             header[PROTOCOL.FieldName] = String(window.name || '').slice(0, NAME_LIMIT);
