@@ -1,5 +1,6 @@
 #include "page_bridge.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QJsonArray>
@@ -58,6 +59,9 @@ bool AppendArguments(CefRefPtr<CefListValue> list, const QString& args) {
     return true;
 }
 
+// Documents of the top frame whose address is kept: more than can have messages on the way at once.
+constexpr int kKeptAddresses = 8;
+
 // A message's size as the page counts it (bridge.js, sizeOf).
 qint64 MessageSize(const QString& args) {
     return args.size() + 256;
@@ -83,6 +87,23 @@ void PageBridge::TellTaken() {
 void PageBridge::timerEvent(QTimerEvent* event) {
     if (event->timerId() == tell_.timerId()) TellTaken();
     else QObject::timerEvent(event);
+}
+
+bool PageBridge::TopFrameAddress(const QJsonObject& header, QString* url) {
+    const QString document = header.value(QLatin1String(kFieldDocument)).toString();
+    auto known = std::find_if(addresses_.begin(), addresses_.end(),
+                              [&](const QPair<QString, QString>& entry) { return entry.first == document; });
+    const QJsonValue named = header.value(QLatin1String(kFieldUrl));
+    if (!named.isUndefined()) {
+        *url = named.toString();
+        if (known != addresses_.end()) addresses_.erase(known);
+        else if (addresses_.size() == kKeptAddresses) addresses_.removeFirst();
+        addresses_.append({document, *url});
+        return true;
+    }
+    if (known == addresses_.end()) return false;
+    *url = known->second;
+    return true;
 }
 
 void PageBridge::ReportRefused(qint64 count) {
@@ -117,8 +138,8 @@ void BrowserView::SendToPage(const QString& name, const QVariantList& args) {
     if (bridge_) emit bridge_->message(name, args);
 }
 
-void BrowserView::OnBridgeMessage(const QString& header_text, const QString& args) {
-    if (!DeliverBridgeMessage(header_text, args)) bridge_->Taken(MessageSize(args));
+void BrowserView::OnBridgeMessage(const QJsonObject& header, const QString& args) {
+    if (!DeliverBridgeMessage(header, args)) bridge_->Taken(MessageSize(args));
 }
 
 bool BrowserView::HandToClient(const QString& key, const QString& url, CefRefPtr<CefProcessMessage> message,
@@ -132,13 +153,18 @@ bool BrowserView::HandToClient(const QString& key, const QString& url, CefRefPtr
 // From the top frame's bridge: its own messages, and subframes' under the key of the real sending frame.
 // Each names the address of the document that sent it, as that document's bridge read it then. True
 // when the message is taken later: a call, once the client has heard it.
-bool BrowserView::DeliverBridgeMessage(const QString& header_text, const QString& args) {
-    const QJsonObject header = QJsonDocument::fromJson(header_text.toUtf8()).object();
+bool BrowserView::DeliverBridgeMessage(const QJsonObject& header, const QString& args) {
     if (header.contains(QLatin1String(kFieldRefused)))
         bridge_->ReportRefused(qint64(header.value(QLatin1String(kFieldRefused)).toDouble()));
     const QString kind = header.value(QLatin1String(kFieldKind)).toString();
     const bool from_subframe = header.contains(QLatin1String(kFieldKey));
-    const QString url = header.value(QLatin1String(kFieldUrl)).toString();
+    QString url;
+    if (from_subframe) {
+        url = header.value(QLatin1String(kFieldUrl)).toString();
+    } else if (!bridge_->TopFrameAddress(header, &url)) {
+        CEFRT_LOG(4, kReceived, "A message of the top frame names no address; dropped.");
+        return false;
+    }
     if (from_subframe && !header.value(QLatin1String(kFieldOriginOk)).toBool()) {
         CEFRT_LOG(4, kReceived, "A frame reported an address outside its own origin; dropped.url:%s",
                   url.toStdString().c_str());
