@@ -557,6 +557,48 @@ TEST(PageTrust, ACallNamesTheDocumentThatMadeItNotTheOneOnItsWay) {
     EXPECT_TRUE(heard.Call("transfer").is_main_frame);
 }
 
+// Each call of the main frame names the address its document had when it called: after the address
+// changed within the document, after it stayed, and in a new document at an address heard before.
+TEST(PageTrust, EachCallNamesTheAddressItWasMadeAt) {
+    ASSERT_TRUE(oaktest::StartEngine());
+    oaktest::HttpServer server;
+    const QByteArray steps = "<script>function step(name, path) {"
+                             "  if (path) history.pushState(null, '', path);"
+                             "  executeCefFunction(name); }</script>";
+    server.Route("/a", {200, "text/html", steps, {}});
+    server.Route("/b", {200, "text/html", steps, {}});
+    oaktest::PageWindow window;
+    Heard heard(window.page());
+    ASSERT_TRUE(window.LoadAndWait(server.Url("/a")));
+    struct Step {
+        const char* call;
+        const char* path;  // pushed before the call; "" keeps the address; a path from "/" is loaded
+        QString expected;
+    };
+    const Step table[] = {
+        {"one", "", server.Url("/a")},
+        {"two", "?2", server.Url("/a?2")},
+        {"three", "", server.Url("/a?2")},
+        {"four", "#x", server.Url("/a?2#x")},
+        {"five", "/b", server.Url("/b")},
+        {"six", "/a", server.Url("/a")},
+        {"seven", "", server.Url("/a")},
+    };
+    for (const Step& step : table) {
+        SCOPED_TRACE(step.call);
+        const QString path = step.path;
+        if (path.startsWith('/')) {
+            ASSERT_TRUE(window.LoadAndWait(server.Url(path)));
+            window.page()->RunJavaScript("step", {step.call, ""});
+        } else {
+            window.page()->RunJavaScript("step", {step.call, path});
+        }
+        ASSERT_TRUE(oaktest::WaitUntil([&] { return heard.Called(step.call); }));
+        EXPECT_EQ(heard.Call(step.call).frame_url, step.expected);
+        EXPECT_TRUE(heard.Call(step.call).is_main_frame);
+    }
+}
+
 // A page that calls without pause, with 20 KB each time, at a host that takes 1 ms per call: the calls
 // waiting for the host stay bounded, refusals are logged at most once a second, and a navigation
 // away is not held up by what waits.

@@ -1,6 +1,11 @@
 #include <OakBase/VrexFormatLog.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +30,9 @@ struct Sink {
     int stderr_level = 4;
     bool to_stderr = true;
     Oak::Base::LogListener listener;
+    // The lowest level that goes anywhere: what the destinations take, or any level while a listener
+    // or a host's own sink hears every line.
+    std::atomic<int> lowest_written{INT_MAX};
 
     Sink() {
         if (const char* level = std::getenv("OAK_LOG_LEVEL")) file_level = stderr_level = std::atoi(level);
@@ -32,6 +40,24 @@ struct Sink {
         if (const char* path = std::getenv("OAK_LOG_FILE")) {
             if (*path) file = std::fopen(path, "a");
         }
+        UpdateLowest();
+    }
+    // Called with the mutex held, or before the sink is shared.
+    void UpdateLowest() {
+        int lowest = INT_MAX;
+        if (listener || SinkReplaced()) lowest = INT_MIN;
+        if (file) lowest = std::min(lowest, file_level);
+        if (to_stderr) lowest = std::min(lowest, stderr_level);
+        lowest_written.store(lowest, std::memory_order_relaxed);
+    }
+    // A host that defines VrexFormatLog itself gets every line, whatever it does with them.
+    static bool SinkReplaced() {
+        Dl_info used{};
+        Dl_info own{};
+        if (!dladdr(reinterpret_cast<void*>(&Oak::Base::details::VrexFormatLog), &used) ||
+            !dladdr(reinterpret_cast<void*>(&Sink::SinkReplaced), &own))
+            return true;
+        return used.dli_fbase != own.dli_fbase;
     }
     ~Sink() {
         if (file) std::fclose(file);
@@ -74,7 +100,7 @@ namespace Base {
 namespace details {
 
 void VrexFormatLog(int level, const char* module, const char* format, ...) {
-    if (!format) return;
+    if (!format || !WritesLogLevel(level)) return;
     va_list args;
     va_start(args, format);
     const std::string line = formatLine(format, args);
@@ -106,6 +132,11 @@ void SetLogListener(LogListener listener) {
     Sink& s = sink();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.listener = std::move(listener);
+    s.UpdateLowest();
+}
+
+bool WritesLogLevel(int level) {
+    return level >= sink().lowest_written.load(std::memory_order_relaxed);
 }
 
 }  // namespace Base

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,8 @@ public:
         request_function = std::move(function);
         if (watch_changes) CefRefreshResourceRequestWatch();
     }
+    // Whether the owner takes calls with their frame: only then does a call hop to it a second time.
+    void SetFrameCallsHeard(bool heard) { frame_calls_heard_.store(heard, std::memory_order_relaxed); }
 
     // CefClient
     CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
@@ -179,6 +182,7 @@ private:
     std::function<void(void*, std::shared_ptr<CCallBackBeforeDownloadInterface>)> before_download_callback;
     std::function<void(void*, std::shared_ptr<CCallBackDownloadUpdatedInterface>)> download_updated_callback;
     RequestFunction request_function;
+    std::atomic<bool> frame_calls_heard_{false};
     KeyStrokes key_strokes_;
     CefRefCount ref_count_;
 };

@@ -37,15 +37,16 @@ bool CClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, Cef
             CefValueToString(&text, args->GetValue(i));
             param_list.append(text);
         }
-        const std::string func_utf8 = func_name.toStdString();
         if (param_list.isEmpty())
             OAK_LOG(3, "OakWebEngine::CClientHandler::OnProcessMessageReceived",
-                    "excute <executeCefFunction>,called function name:%s,param is null ", func_utf8.c_str());
+                    "excute <executeCefFunction>,called function name:%s,param is null ",
+                    func_name.toStdString().c_str());
         else
             OAK_LOG(3, "OakWebEngine::CClientHandler::OnProcessMessageReceived",
-                    "excute <executeCefFunction>,called function name:%s", func_utf8.c_str());
+                    "excute <executeCefFunction>,called function name:%s", func_name.toStdString().c_str());
         emit SignalJSCallClientFunction(func_name, param_list);
-        if (frame) emit SignalJSCallFromFrame(func_name, param_list, ToQString(frame->GetURL()), frame->IsMain());
+        if (frame && frame_calls_heard_.load(std::memory_order_relaxed))
+            emit SignalJSCallFromFrame(func_name, param_list, ToQString(frame->GetURL()), frame->IsMain());
         return true;
     }
     if (name == "callCefFunction") {

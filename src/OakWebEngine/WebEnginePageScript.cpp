@@ -30,13 +30,12 @@ QString ScriptCallText(const QString& func, const QStringList& params) {
 }
 
 void LogScriptCall(const QString& func, const QStringList& params) {
-    const std::string name = func.toStdString();
     if (params.isEmpty())
         OAK_LOG(4, "OakWebEngine::CWebEnginePage::RunJavaScript", "execute JaveScript,function name: %s.,param is null ",
-                name.c_str());
+                func.toStdString().c_str());
     else
         OAK_LOG(2, "OakWebEngine::CWebEnginePage::RunJavaScript", "execute JaveScript,function name: %s.,param[0]: %s",
-                name.c_str(), params[0].toStdString().c_str());
+                func.toStdString().c_str(), params[0].toStdString().c_str());
 }
 
 namespace {
@@ -153,6 +152,7 @@ void CWebEnginePage::SetJavaScriptCallBackWithFrame(
     if (!d_ptr) return;
     std::function<int(const QString&, const QStringList&, const QString&, bool)> copy = callback;
     d_ptr->js_frame_callback.swap(copy);
+    d_ptr->client_handler->SetFrameCallsHeard(bool(d_ptr->js_frame_callback));
 }
 
 void CWebEnginePage::OnJSCallFromFrame(const QString& func_name, const QStringList& param_list,

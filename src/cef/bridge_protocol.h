@@ -6,8 +6,9 @@
 // Main world -> application world, in each frame: a DOM event named EventCall whose detail is the JSON
 // text of the tagged arguments, [[tag, value], ...]. Subframe -> top frame: window.postMessage of an
 // object {Relay: message}. Application world of the top frame -> host: a write of [header, args] to
-// PageBridge's property `posted` (the channel replies to no write), header being the JSON text of an
-// object with the Field* keys, args the arguments' JSON text untouched.
+// PageBridge's property `posted` (the channel replies to no write), header being an object with the
+// Field* keys, args the arguments' JSON text untouched. The top frame's own messages name their document
+// (FieldDocument, random) and carry FieldUrl only when it is not the address that document sent last.
 // Typed calls (callCefFunction): at document creation the application world hands its page world a
 // node that no page script can reach (EventHello asks for it, EventPort carries it as relatedTarget);
 // a call is an EventTypedCall on that node whose detail is "<id> <JSON of [name, ...args]>", its answer
@@ -37,6 +38,7 @@
     X(FieldKind, "kind")                                                             \
     X(FieldKey, "key")                                                               \
     X(FieldUrl, "url")                                                               \
+    X(FieldDocument, "document")                                                     \
     X(FieldName, "name")                                                             \
     X(FieldEvent, "event")                                                           \
     X(FieldError, "error")                                                           \

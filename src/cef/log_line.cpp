@@ -71,6 +71,10 @@ std::string Fit(const std::string& text, std::size_t total, std::size_t limit) {
 
 }  // namespace
 
+bool LogWanted(int level) {
+    return ::Oak::Base::WritesLogLevel(level);
+}
+
 std::string OneLogLine(const std::string& utf8, std::size_t limit) {
     return Fit(utf8, utf8.size(), limit);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -99,8 +100,8 @@ private:
     // Stops hearing the page and its view, which someone else keeps for a while.
     void LetPageGo();
     void SetUpBridge();
-    void OnBridgeMessage(const QString& header, const QString& args);
-    bool DeliverBridgeMessage(const QString& header, const QString& args);
+    void OnBridgeMessage(const QJsonObject& header, const QString& args);
+    bool DeliverBridgeMessage(const QJsonObject& header, const QString& args);
     // Gives the client a message from the page's frame `key` (empty: the main frame) at `url`; true when
     // the page hears later that it was taken.
     bool HandToClient(const QString& key, const QString& url, CefRefPtr<CefProcessMessage> message,

@@ -71,8 +71,8 @@ void BrowserView::SendToPage(const QString& name, const QVariantList& args) {
     if (bridge_) emit bridge_->message(name, args);
 }
 
-void BrowserView::OnBridgeMessage(const QString& header_text, const QString& args) {
-    if (!DeliverBridgeMessage(header_text, args)) bridge_->Taken(MessageSize(args));
+void BrowserView::OnBridgeMessage(const QJsonObject& header, const QString& args) {
+    if (!DeliverBridgeMessage(header, args)) bridge_->Taken(MessageSize(args));
 }
 
 bool BrowserView::HandToClient(const QString& key, const QString& url, CefRefPtr<CefProcessMessage> message,
@@ -86,13 +86,18 @@ bool BrowserView::HandToClient(const QString& key, const QString& url, CefRefPtr
 // From the top frame's bridge: its own messages, and subframes' under the key of the real sending frame.
 // Each names the address of the document that sent it, as that document's bridge read it then. True
 // when the message is taken later: a call, once the client has heard it.
-bool BrowserView::DeliverBridgeMessage(const QString& header_text, const QString& args) {
-    const QJsonObject header = QJsonDocument::fromJson(header_text.toUtf8()).object();
+bool BrowserView::DeliverBridgeMessage(const QJsonObject& header, const QString& args) {
     if (header.contains(QLatin1String(kFieldRefused)))
         bridge_->ReportRefused(qint64(header.value(QLatin1String(kFieldRefused)).toDouble()));
     const QString kind = header.value(QLatin1String(kFieldKind)).toString();
     const bool from_subframe = header.contains(QLatin1String(kFieldKey));
-    const QString url = header.value(QLatin1String(kFieldUrl)).toString();
+    QString url;
+    if (from_subframe) {
+        url = header.value(QLatin1String(kFieldUrl)).toString();
+    } else if (!bridge_->TopFrameAddress(header, &url)) {
+        CEFRT_LOG(4, kBridgeReceived, "A message of the top frame names no address; dropped.");
+        return false;
+    }
     if (from_subframe && !header.value(QLatin1String(kFieldOriginOk)).toBool()) {
         CEFRT_LOG(4, kBridgeReceived, "A frame reported an address outside its own origin; dropped.url:%s",
                   url.toStdString().c_str());

@@ -1,14 +1,19 @@
 #include "page_bridge.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QTimer>
 #include <QTimerEvent>
 
+#include "../bridge_protocol.h"
 #include "../runtime.h"
 #include "page_scripts.h"
 
 namespace cefrt {
+
+// Documents of the top frame whose address is kept: more than can have messages on the way at once.
+constexpr int kKeptAddresses = 8;
 
 // The page waits for word only once half its room is spent; until then one word a moment later covers
 // every message taken meanwhile, instead of one message back for each.
@@ -28,6 +33,23 @@ void PageBridge::TellTaken() {
 void PageBridge::timerEvent(QTimerEvent* event) {
     if (event->timerId() == tell_.timerId()) TellTaken();
     else QObject::timerEvent(event);
+}
+
+bool PageBridge::TopFrameAddress(const QJsonObject& header, QString* url) {
+    const QString document = header.value(QLatin1String(bridge::kFieldDocument)).toString();
+    auto known = std::find_if(addresses_.begin(), addresses_.end(),
+                              [&](const QPair<QString, QString>& entry) { return entry.first == document; });
+    const QJsonValue named = header.value(QLatin1String(bridge::kFieldUrl));
+    if (!named.isUndefined()) {
+        *url = named.toString();
+        if (known != addresses_.end()) addresses_.erase(known);
+        else if (addresses_.size() == kKeptAddresses) addresses_.removeFirst();
+        addresses_.append({document, *url});
+        return true;
+    }
+    if (known == addresses_.end()) return false;
+    *url = known->second;
+    return true;
 }
 
 void PageBridge::ReportRefused(qint64 count) {

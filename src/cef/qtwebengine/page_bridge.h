@@ -3,7 +3,10 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
+#include <QPair>
+#include <QVector>
 #include <QVariantList>
 #include <QString>
 
@@ -31,11 +34,14 @@ public:
     void TellTaken();
     // The page refused `count` calls for want of room; said in the log at most once a second.
     void ReportRefused(qint64 count);
+    // The address a message of the top frame's own names: the one in its header, or the one its
+    // document sent last; false for a document that sent none.
+    bool TopFrameAddress(const QJsonObject& header, QString* url);
     QJsonArray posted() const { return {}; }
-    void post(const QJsonArray& message) { emit received(message.at(0).toString(), message.at(1).toString()); }
+    void post(const QJsonArray& message) { emit received(message.at(0).toObject(), message.at(1).toString()); }
 signals:
     void postedChanged();
-    void received(const QString& header, const QString& args);
+    void received(const QJsonObject& header, const QString& args);
     // Host to page: a process message for the page's script side.
     void message(const QString& name, const QVariantList& args);
     // Host to page: the number of messages taken since the last time.
@@ -51,6 +57,9 @@ private:
     qint64 refused_ = 0;
     QElapsedTimer last_refusal_line_;
     bool refusal_line_due_ = false;
+    // The last documents of the top frame and their addresses, newest last: an old document's last
+    // messages may come after the next one's first.
+    QVector<QPair<QString, QString>> addresses_;
 };
 
 }  // namespace cefrt

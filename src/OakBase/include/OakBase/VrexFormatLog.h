@@ -19,5 +19,9 @@ OAKBASE_EXPORT void VrexFormatLog(int level, const char* module, const char* for
 using LogListener = std::function<void(int level, const std::string& module, const std::string& line)>;
 OAKBASE_EXPORT void SetLogListener(LogListener listener);
 
+// True when a line of `level` goes anywhere (the file, standard error, a listener), so that a caller
+// can skip making a line nobody gets; always true when the host defines VrexFormatLog itself.
+OAKBASE_EXPORT bool WritesLogLevel(int level);
+
 }  // namespace Base
 }  // namespace Oak

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // UTF-16 text, as CEF's strings are.
 class CefString {
 public:
     CefString() = default;
     CefString(const std::u16string& s) : str_(s) {}
+    CefString(std::u16string&& s) : str_(std::move(s)) {}
     CefString(const char16_t* s) : str_(s ? s : u"") {}
     CefString(const std::wstring& s);
     CefString(const wchar_t* s);

@@ -19,8 +19,13 @@ void WriteLogLine(int level, const char* module, const char* function, const cha
 // The same for one text: escaped, and cut after `limit` bytes with the marker.
 std::string OneLogLine(const std::string& utf8, std::size_t limit = kLogMessageLimit);
 
+// Whether a line of `level` goes anywhere; a line that does not is not made, nor are its arguments.
+bool LogWanted(int level);
+
 }  // namespace cefrt
 
 // A line of the runtime or the library, with the calling source file and line.
-#define CEFRT_LOG_MODULE(level, module, function, message, ...) \
-    ::cefrt::WriteLogLine((level), (module), (function), __FILE_NAME__, __LINE__, message, ##__VA_ARGS__)
+#define CEFRT_LOG_MODULE(level, module, function, message, ...)                                                 \
+    (::cefrt::LogWanted(level)                                                                                 \
+         ? ::cefrt::WriteLogLine((level), (module), (function), __FILE_NAME__, __LINE__, message, ##__VA_ARGS__) \
+         : void())

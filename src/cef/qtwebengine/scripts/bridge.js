@@ -22,6 +22,15 @@
         var taking = [];  // the sizes of the messages the host has not taken yet, oldest first
         var takingSize = 0;
         var refused = 0;
+        // This document's own messages name their address only when it is not the one last sent, and
+        // always this document, whose messages may reach the host after the next document's first.
+        var documentId = Array.prototype.map.call(crypto.getRandomValues(new Uint32Array(2)),
+                                                  function (word) { return word.toString(36); }).join('.');
+        var sentUrl = null;
+        // A document back from the back-forward cache may have been forgotten meanwhile.
+        listen.push([window, 'pageshow', function (event) {
+            if (event.persisted) sentUrl = null;
+        }, true]);
         var sizeOf = function (entry) { return entry[1].length + 256; };
         var pump = function () {
             while (bridge && heldFirst < held.length) {
@@ -39,11 +48,17 @@
                     entry[0][PROTOCOL.FieldRefused] = refused;
                     refused = 0;
                 }
+                var header = entry[0];
+                if (!(PROTOCOL.FieldKey in header)) {
+                    header[PROTOCOL.FieldDocument] = documentId;
+                    if (header[PROTOCOL.FieldUrl] === sentUrl) delete header[PROTOCOL.FieldUrl];
+                    else sentUrl = header[PROTOCOL.FieldUrl];
+                }
                 taking.push(size);
                 takingSize += size;
                 // Written as the channel's own property setter does, but kept out of its property cache.
                 channel.exec({ type: QWebChannelMessageTypes.setProperty, object: bridge.__id__,
-                               property: POST_PROPERTY, value: [JSON.stringify(entry[0]), entry[1]] });
+                               property: POST_PROPERTY, value: [header, entry[1]] });
             }
         };
         // False when the call is refused for want of room.
