@@ -4,8 +4,6 @@
 // The directory holds the apps' pages, their npm packages and the PDF, as bench/run lays them out.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -17,6 +15,7 @@
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
 #include "careful_peer.h"
+#include "event_wait.h"
 #include "loopback_server.h"
 #include "stats.h"
 
@@ -47,13 +46,9 @@ struct Readiness {
 template <class Start>
 double MillisecondsUntilReady(Readiness& readiness, Start start) {
     QElapsedTimer timer;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] { if (readiness.done || timer.elapsed() > 60000) loop.quit(); });
-    poll.start(0);
     timer.start();
     start();
-    loop.exec();
+    WaitUntil([&readiness] { return readiness.done; }, 60000);
     const double ms = timer.nsecsElapsed() / 1e6;
     if (!readiness.done || !readiness.failure.isEmpty()) {
         std::fprintf(stderr, "bench_apps: %s\n", qPrintable(readiness.failure.isEmpty() ? "timed out" : readiness.failure));

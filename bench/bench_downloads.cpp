@@ -11,11 +11,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -30,6 +28,7 @@
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
 #include "careful_peer.h"
+#include "event_wait.h"
 #include "load_timer.h"
 #include "loopback_server.h"
 #include "plain_download.h"
@@ -41,20 +40,14 @@ struct Run {
     double seconds, processor_ms;
 };
 
-// Runs the event loop from start() until `done`, or 60 s.
+// Handles events from start() until `done`, or 60 s.
 template <class Start>
 Run Until(const std::atomic<bool>& done, Start start) {
     QElapsedTimer timer;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done || timer.elapsed() > 60000) loop.quit();
-    });
-    poll.start(1);
     const double processor = ProcessorMs();
     timer.start();
     start();
-    loop.exec();
+    WaitUntil([&done] { return done.load(); }, 60000);
     return {timer.nsecsElapsed() / 1e9, ProcessorMs() - processor};
 }
 
@@ -87,7 +80,11 @@ int main(int argc, char** argv) {
         handle->StartDownload(target);
     });
     page.RegisterDownloadUpdated([&](std::shared_ptr<OakWebEngine::CCallBackDownloadUpdatedInterface> handle) {
-        if (handle->IsComplete()) oak_done = true;
+        // The engine's UI thread: the GUI thread hears of it by an event, as a host's would.
+        if (handle->IsComplete()) {
+            oak_done = true;
+            WakeGuiThread();
+        }
     });
     std::atomic<bool> loaded{false};
     QObject::connect(&page, &OakWebEngine::CWebEnginePage::SignalLoadEnd, [&] { loaded = true; });
@@ -109,9 +106,7 @@ int main(int argc, char** argv) {
         QFile::remove(target);
         // What the last download left to finish (its file's move, its profile's records) ends before the
         // clock starts, whichever host made it.
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        IdleFor(300);
         done = false;
         const QString url = server.Url(QStringLiteral("/file%1").arg(++url_number));
         return Until(done, [&] { load(url); });

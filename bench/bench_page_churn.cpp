@@ -16,16 +16,12 @@
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
 #include "careful_peer.h"
+#include "event_wait.h"
 #include "stats.h"
 
 namespace {
 
-bool WaitFor(const bool& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return done;
-}
+bool WaitFor(const bool& done) { return WaitUntil([&done] { return done; }, 20000); }
 
 // One page's whole life; the next starts as soon as this one is deleted, as a host closing tabs would.
 bool OakLife(const QString& url) {

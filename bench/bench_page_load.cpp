@@ -1,8 +1,9 @@
-// From Load on a new page to its main frame's load end, then a later load of the same page in it, against
-// a bare and a careful QWebEngineView on the same page in the same process, and the host process's
-// processor time over the first (every thread: the GUI thread, the engine's own, Chromium's browser
-// threads and its in-process GPU thread). The kinds take turns, the order rotating each round, so all see
-// the same warm Chromium.
+// From Load on a new page to its main frame's load end, then later loads of the same page in it (a block,
+// the page's figure their median), against a bare and a careful QWebEngineView on the same page in the
+// same process, and the host process's processor time over the first (every thread: the GUI thread, the
+// engine's own, Chromium's browser threads and its in-process GPU thread). The kinds take turns, the order
+// rotating each round, so all see the same warm Chromium; ours runs twice a round for the A/A rows, whose
+// ratio is the median of the rounds' own ratios.
 #include <QApplication>
 #include <QUrl>
 #include <QWebEngineView>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <OakWebEngine/OakWebEngine.h>
@@ -24,6 +26,21 @@ struct Loads {
     Load first, later;
 };
 
+// Later loads a page makes after its first; the first of them, right behind the first load, sees what that
+// load left behind and varies the most.
+const int kLaterLoads = 5;
+
+// The median of a block of later loads.
+template <class Reload>
+Load LaterLoads(bool& done, Reload reload) {
+    LoadSamples block;
+    for (int i = 0; i < kLaterLoads; ++i) {
+        done = false;
+        block.Add(TimeUntilDone(done, reload));
+    }
+    return {Median(block.elapsed_ms), Median(block.processor_ms), Median(block.gui_ms), Median(block.tree_ms)};
+}
+
 // Both clocks start before the page object exists: a new page's first load includes making it.
 Loads OakLoads(const QString& url) {
     std::unique_ptr<OakWebEngine::CWebEnginePage> page;
@@ -35,8 +52,7 @@ Loads OakLoads(const QString& url) {
         page->show();
         page->Load(url);
     });
-    done = false;
-    return {first, TimeUntilDone(done, [&] { page->Load(url); })};
+    return {first, LaterLoads(done, [&] { page->Load(url); })};
 }
 
 template <class View>
@@ -50,8 +66,7 @@ Loads ViewLoads(const QString& url) {
         view->show();
         view->load(QUrl(url));
     });
-    done = false;
-    return {first, TimeUntilDone(done, [&] { view->load(QUrl(url)); })};
+    return {first, LaterLoads(done, [&] { view->load(QUrl(url)); })};
 }
 
 }  // namespace
@@ -65,20 +80,26 @@ int main(int argc, char** argv) {
     const QString url = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::atoi(argv[2]) : 15;
     if (!OakWebEngine::COakWebEngine::Instance()->Init(OakWebEngine::EngineTypeChromium)) return 1;
-    const std::function<Loads(const QString&)> kinds[] = {OakLoads, ViewLoads<QWebEngineView>, ViewLoads<CarefulView>};
+    const std::function<Loads(const QString&)> kinds[] = {OakLoads, ViewLoads<QWebEngineView>, ViewLoads<CarefulView>,
+                                                          OakLoads};
+    const int count = 4;
     for (const auto& kind : kinds) kind(url);
-    LoadSamples first[3], later[3];
+    LoadSamples first[count], later[count];
     for (int i = 0; i < runs; ++i)
-        for (int k = 0; k < 3; ++k) {
-            const int kind = (i + k) % 3;
+        for (int k = 0; k < count; ++k) {
+            const int kind = (i + k) % count;
             const Loads loads = kinds[kind](url);
             first[kind].Add(loads.first);
             later[kind].Add(loads.later);
         }
-    PrintLowerIsBetter("first load of a new page (ms)", "%.1f", first[0].elapsed_ms, first[1].elapsed_ms,
-                       first[2].elapsed_ms);
-    PrintLowerIsBetter("later load of the same page (ms)", "%.1f", later[0].elapsed_ms, later[1].elapsed_ms,
-                       later[2].elapsed_ms);
+    const std::string first_figure = "first load of a new page (ms)";
+    const std::string later_figure = "later load of the same page, median of " + std::to_string(kLaterLoads) + " (ms)";
+    PrintLowerIsBetter(first_figure, "%.1f", first[0].elapsed_ms, first[1].elapsed_ms, first[2].elapsed_ms);
+    PrintSameAgainstSame(first_figure, "%.1f", Median(first[0].elapsed_ms), Median(first[3].elapsed_ms),
+                         PairedRatios(PairRatios(first[0].elapsed_ms, first[3].elapsed_ms)));
+    PrintLowerIsBetter(later_figure, "%.1f", later[0].elapsed_ms, later[1].elapsed_ms, later[2].elapsed_ms);
+    PrintSameAgainstSame(later_figure, "%.1f", Median(later[0].elapsed_ms), Median(later[3].elapsed_ms),
+                         PairedRatios(PairRatios(later[0].elapsed_ms, later[3].elapsed_ms)));
     PrintLowerIsBetter("host processor time per first load (ms)", "%.1f", first[0].processor_ms,
                        first[1].processor_ms, first[2].processor_ms);
     OakWebEngine::COakWebEngine::Instance()->UninitImp();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -17,3 +18,25 @@ inline void WaitForEvents() {
     Q_UNUSED(heartbeat);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
+
+// Handles events until `done()` holds or `timeout_ms` pass; whether it holds. Whatever makes it hold off
+// the GUI thread must also post the GUI thread an event (WakeGuiThread), or the wait sees it only at the
+// next heartbeat.
+template <class Done>
+inline bool WaitUntil(Done done, int timeout_ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeout_ms) WaitForEvents();
+    return done();
+}
+
+// Handles events, asleep between them, for `ms`.
+inline void IdleFor(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    QTimer::singleShot(ms, [] {});
+    while (timer.elapsed() < ms) WaitForEvents();
+}
+
+// Wakes a WaitUntil on the GUI thread from any thread.
+inline void WakeGuiThread() { QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection); }

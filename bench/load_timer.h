@@ -4,12 +4,11 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <ctime>
 #include <vector>
 
+#include "event_wait.h"
 #include "thread_times.h"
 
 inline double ProcessorMs() {
@@ -36,20 +35,16 @@ struct LoadSamples {
     std::vector<double> elapsed_ms, processor_ms, gui_ms, tree_ms;
 };
 
-// Runs the event loop until `done` is set or 20 s pass.
+// Handles events from start() until `done` is set or 20 s pass.
 template <class Start>
-inline Load TimeUntilDone(bool& done, Start start) {
+inline Load TimeUntilDone(const bool& done, Start start) {
     QElapsedTimer timer;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] { if (done || timer.elapsed() > 20000) loop.quit(); });
-    poll.start(0);
     const double tree = ProcessTreeMs();
     const double gui = GuiThreadMs();
     const double processor = ProcessorMs();
     timer.start();
     start();
-    loop.exec();
+    WaitUntil([&done] { return done; }, 20000);
     const double elapsed = timer.nsecsElapsed() / 1e6;
     const double processor_spent = ProcessorMs() - processor;
     const double gui_spent = GuiThreadMs() - gui;

@@ -2,9 +2,7 @@
 // mouse hook sees each one. bench_mouse_hook counts the hook's instructions per message; callgrind
 // instruments only while the moves run, so the browsers start at the uninstrumented speed.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QThread>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -15,17 +13,9 @@
 
 #include <OakWebEngine/OakWebEngine.h>
 #include <OakWebEngine/WebEnginePage.h>
+#include "../event_wait.h"
 
 namespace {
-
-void Spin(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-}
 
 // The widget that takes the page's input: the view's focus proxy (its class has no name of its own on Qt 6).
 QWidget* InputWidget(QWidget* page) {
@@ -53,10 +43,8 @@ int main(int argc, char** argv) {
             page->show();
             page->Load("data:text/html,<title>hook</title>");
         }
-        QElapsedTimer timer;
-        timer.start();
-        while (loaded < browsers && timer.elapsed() < 600000) Spin(20);
-        Spin(500);
+        WaitUntil([&] { return loaded >= browsers; }, 600000);
+        IdleFor(500);
         QWidget* input = InputWidget(pages.front().get());
         if (input && loaded >= browsers) {
             int moves = 0;
@@ -71,8 +59,7 @@ int main(int argc, char** argv) {
                 QCoreApplication::sendEvent(input, &move);
             }
             // Every move has a time of its own, so each one the hook sees reaches the page.
-            timer.restart();
-            while (moves < messages && timer.elapsed() < 600000) Spin(20);
+            WaitUntil([&] { return moves >= messages; }, 600000);
             CALLGRIND_STOP_INSTRUMENTATION;
             std::printf("sent %d, seen %d\n", messages, moves);
             code = moves == messages ? 0 : 2;
