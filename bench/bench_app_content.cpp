@@ -92,7 +92,7 @@ struct OakSide {
     }
     ::Load Load(int run) {
         done = false;
-        return TimeUntilDone(done, [&] { page.Load(QStringLiteral("oak://bench/index.html?%1").arg(run)); });
+        return TimeUntilDone(done, [&] { page.Load(QStringLiteral("oak://bench/index.html?%1").arg(run)); }, true);
     }
     OakWebEngine::CWebEnginePage page;
     bool done = false;
@@ -115,7 +115,7 @@ struct PlainSide {
     ~PlainSide() { delete page; }
     ::Load Load(int run) {
         done = false;
-        return TimeUntilDone(done, [&] { page->load(QUrl(QStringLiteral("bare://bench/index.html?%1").arg(run))); });
+        return TimeUntilDone(done, [&] { page->load(QUrl(QStringLiteral("bare://bench/index.html?%1").arg(run))); }, true);
     }
     QWebEngineProfile profile;
     PlainFolderHandler handler;

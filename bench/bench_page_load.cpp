@@ -38,7 +38,7 @@ Load LaterLoads(bool& done, Reload reload) {
         done = false;
         block.Add(TimeUntilDone(done, reload));
     }
-    return {Median(block.elapsed_ms), Median(block.processor_ms), Median(block.gui_ms), Median(block.tree_ms)};
+    return {Median(block.elapsed_ms), Median(block.processor_ms), 0, 0};
 }
 
 // Both clocks start before the page object exists: a new page's first load includes making it.
